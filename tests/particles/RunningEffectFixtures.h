@@ -1,0 +1,93 @@
+#pragma once
+// Running effects for the particle tests: effects built in code, written with
+// PrtWriter and read back as the game reads them, and particles appended by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EffectFixtures.h"
+#include "particles/CEmiter.h"
+#include "particles/CParticle.h"
+#include "particles/CParticlesMesh.h"
+#include "particles/CSMatrix.h"
+#include "support/ScratchFolder.h"
+
+namespace runfixtures {
+
+// `built` written in format version 5 and read back.
+class WrittenEffect {
+public:
+    explicit WrittenEffect(const CParticlesMesh& built) {
+        const std::string path = effectfixtures::WriteEffect(folder_, "effect.prt", built, 5);
+        EXPECT_TRUE(effectfixtures::ReadEffect(path, effect).ok);
+    }
+    WrittenEffect(const WrittenEffect&) = delete;
+    WrittenEffect& operator=(const WrittenEffect&) = delete;
+
+    CParticlesMesh effect;
+
+private:
+    ScratchFolder folder_;
+};
+
+// One emitter block, one particle block and an entry pairing them.
+struct OneEmitter {
+    CParticlesMesh built;
+    CEmiterParams* emiter;
+    CParticleParams* particle;
+    CParticleEmiterParams* entry;
+    OneEmitter() {
+        emiter = effectfixtures::Add(built.m_arrEmiterParams);
+        particle = effectfixtures::Add(built.m_arrParticleParams);
+        entry = effectfixtures::AddEntry(built, "one", 0, 0);
+    }
+};
+
+// A particle appended at the tail of the emitter's list, its age and position marked.
+inline CParticle* AppendParticle(CEmiter& emitter, int16_t age, bool withMatrix = false) {
+    CParticle* particle = new CParticle();
+    particle->m_nAge = age;
+    particle->m_vPos.x = age * 2.0f;
+    if (withMatrix) {
+        particle->m_pMatrix = new CSMatrix();
+        particle->m_pMatrix->m[12] = age;
+    }
+    if (emitter.m_pLast == nullptr) emitter.m_pFirst = particle;
+    else emitter.m_pLast->m_pNext = particle;
+    emitter.m_pLast = particle;
+    ++emitter.m_nCount;
+    return particle;
+}
+
+// An emitter holding `count` particles (ages base, base + 1 ...), the first with a
+// matrix, a matrix of its own (translation x = base) and a face table.
+inline void FillEmitter(CEmiter& emitter, int16_t base, int count) {
+    for (int i = 0; i < count; ++i) AppendParticle(emitter, static_cast<int16_t>(base + i), i == 0);
+    emitter.m_pMatrix = new CSMatrix();
+    emitter.m_pMatrix->m[12] = base;
+    emitter.m_pFaceTable = new int16_t[kBoxFaceCount];
+    for (int f = 0; f < kBoxFaceCount; ++f) emitter.m_pFaceTable[f] = static_cast<int16_t>(base + f);
+}
+
+// What FillEmitter put there, walked through the list.
+inline ::testing::AssertionResult HoldsFill(const CEmiter& emitter, int16_t base, int count) {
+    if (emitter.m_nCount != count) return ::testing::AssertionFailure() << "count " << emitter.m_nCount;
+    const CParticle* last = nullptr;
+    int i = 0;
+    for (const CParticle* p = emitter.m_pFirst; p != nullptr; p = p->m_pNext, ++i) {
+        if (p->m_nAge != base + i || p->m_vPos.x != (base + i) * 2.0f)
+            return ::testing::AssertionFailure() << "particle " << i << " has age " << p->m_nAge;
+        if ((i == 0) != (p->m_pMatrix != nullptr) || (p->m_pMatrix != nullptr && p->m_pMatrix->m[12] != base + i))
+            return ::testing::AssertionFailure() << "particle " << i << " matrix";
+        last = p;
+    }
+    if (i != count || emitter.m_pLast != last) return ::testing::AssertionFailure() << "list of " << i << " particles";
+    if (emitter.m_pMatrix == nullptr || emitter.m_pMatrix->m[12] != base)
+        return ::testing::AssertionFailure() << "emitter matrix";
+    for (int f = 0; f < kBoxFaceCount; ++f)
+        if (emitter.m_pFaceTable == nullptr || emitter.m_pFaceTable[f] != base + f)
+            return ::testing::AssertionFailure() << "face table";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace runfixtures
