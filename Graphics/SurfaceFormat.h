@@ -4,7 +4,9 @@
 
 namespace Graphics {
 
-enum SurfaceFormat {
+// An int underneath, so that any number read for one is a value it can hold
+// (and then no format), not undefined.
+enum SurfaceFormat : int {
     // colour
     SurfaceFormatA8R8G8B8 = 0,
     SurfaceFormatA2R10G10B10 = 1,

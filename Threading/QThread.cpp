@@ -16,11 +16,10 @@ struct Owner {
 
 }  // namespace
 
-QThread::QThread(const Delegate<>& work, bool joinOnDestroy, int parameter)
-    : Thread(parameter), work_(work), join_on_destroy_(joinOnDestroy) {}
+QThread::QThread(const Delegate<>& work, int parameter) : Thread(parameter), work_(work) {}
 
 std::shared_ptr<QThread> QThread::Create(const Delegate<>& work, bool startNow, bool joinOnDestroy, int parameter) {
-    std::shared_ptr<QThread> thread(new QThread(work, joinOnDestroy, parameter));
+    std::shared_ptr<QThread> thread(new QThread(work, parameter));
     if (startNow) thread->Start(false, false);
     QThread* object = thread.get();
     auto owner = std::make_shared<Owner>();

@@ -19,10 +19,9 @@ public:
     void Run() override;
 
 private:
-    QThread(const Delegate<>& work, bool joinOnDestroy, int parameter);
+    QThread(const Delegate<>& work, int parameter);
 
     Delegate<> work_;
-    bool join_on_destroy_;
 };
 
 }  // namespace Threading

@@ -43,7 +43,7 @@ bool BindVolumeSlider(UI::UIElement* element);
 template <class... Events, class W>
 void PostEventOfId(W& window) {
     int32_t id = 0;
-    ((++id == window.PendingButtonId ? (window.post_event(Events()), true) : false) || ...);
+    (void)((++id == window.PendingButtonId ? (window.post_event(Events()), true) : false) || ...);
     window.PendingButtonId = 0;
 }
 

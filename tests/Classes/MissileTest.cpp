@@ -132,8 +132,8 @@ TEST_F(MissileTest, ATimedMissileHitsTheFirstEnemyInReachAndSplashes) {
     EXPECT_EQ(aimed->GetPosition(), missile->GetPosition());
     EXPECT_EQ(550, missile->GetSplashRadius());
 
-    EXPECT_EQ(missile->GetHitNode() != nullptr && !missile->GetHitNode()->IsFinished(),
-              missile->Update(33, level_.GetUnitList()));
+    const bool flying = missile->Update(33, level_.GetUnitList());
+    EXPECT_EQ(missile->GetHitNode() != nullptr && !missile->GetHitNode()->IsFinished(), flying);
     EXPECT_TRUE(missile->HasHit());
     EXPECT_EQ(first, missile->GetTarget());
     EXPECT_EQ(260, first->GetHitPoints());

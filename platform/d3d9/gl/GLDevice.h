@@ -115,7 +115,6 @@ private:
     UINT attribute_offsets_[kStreams] = {};
     UINT attribute_strides_[kStreams] = {};
     UINT enabled_attributes_ = 0;
-    bool target_warned_ = false;
 
     std::mutex deletion_mutex_;
     std::vector<GLuint> dead_textures_;
