@@ -223,8 +223,9 @@ TEST(ThreadTest, ExitLowersTheFlag) {
 
 TEST(ThreadTest, CancelStopsJoinableAndDetachedThreads) {
 #ifdef __SANITIZE_ADDRESS__
-    // AddressSanitizer misreads the stack of a cancelled thread as it
-    // unwinds; the ThreadSanitizer build runs this.
+    // gcc's AddressSanitizer misreads the stack of a cancelled thread as it
+    // unwinds (the macro is gcc's: clang's, which reads it right, runs this);
+    // the ThreadSanitizer build runs it too.
     GTEST_SKIP();
 #endif
     for (bool detached : {false, true}) {
