@@ -352,7 +352,9 @@ int CLevel::HasLineOfSight(const CLevelNode* a, const CLevelNode* b) const {
 
 int CLevel::IsLineClear(const IntVector3& p, const IntVector3& q) const {
     // Wide intermediates: the products of two int32 differences do not fit 64 bits
-    // for every input. Division truncates toward zero, as the integer line always did.
+    // for every input. Division truncates toward zero, as int32 division does: which
+    // cell a point on the line falls in decides sight, and a replayed battle has to
+    // see through the same cells as the battle it recorded.
     typedef __int128 Wide;
     if (q.x != p.x) {
         const int64_t from = std::min(p.x, q.x);
