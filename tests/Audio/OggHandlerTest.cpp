@@ -270,6 +270,40 @@ TEST(OggHandler, DamagedStreamsEndWithoutHanging) {
     }
 }
 
+// A page of another logical stream that claims the end of its stream, put between the
+// sound's pages: the stream state refuses it, and the sound plays on to its own end.
+TEST(OggHandler, AnEndOfStreamOnAnotherStreamsPageIsPassedOver) {
+    const std::vector<uint8_t>& file = MediumFile();
+    const std::vector<int16_t> reference = ReferenceDecode(file);
+    const uint32_t frames = static_cast<uint32_t>(reference.size() / 2);
+    size_t at = 40000;
+    while (std::memcmp(&file[at], "OggS", 4) != 0) ++at;
+    size_t next = at + 4;
+    while (std::memcmp(&file[next], "OggS", 4) != 0) ++next;
+    std::vector<uint8_t> stray(file.begin() + at, file.begin() + next);
+    stray[5] |= 0x04;  // end of stream
+    ++stray[14];       // another serial number
+    ogg_page page;
+    page.header = stray.data();
+    page.header_len = 27 + stray[26];
+    page.body = stray.data() + page.header_len;
+    page.body_len = static_cast<long>(stray.size()) - page.header_len;
+    ogg_page_checksum_set(&page);
+    std::vector<uint8_t> mixed = file;
+    mixed.insert(mixed.begin() + at, stray.begin(), stray.end());
+    ASSERT_LT(ReferenceDecode(mixed).size(), reference.size()) << "a reader that heeds every page's flag stops there";
+
+    TempDir dir;
+    for (uint8_t priority : {0, 1}) {
+        HandlerRef handler(dir.Write("mixed.ogg", mixed), priority);
+        ASSERT_NE(nullptr, WaitForHeader(handler.get()));
+        // A tenth of a second more: silence after the sound's own end.
+        EXPECT_EQ(Slice(reference, 0, frames + 4410, 2), ReadFrames(handler.get(), 0, frames + 4410))
+            << "priority " << int(priority);
+        EXPECT_TRUE(handler->IsAtEnd());
+    }
+}
+
 TEST(OggHandler, DecodingWaitsForTheNextBufferStillInFlight) {
     TempDir dir;
     const std::vector<int16_t> reference = ReferenceDecode(MediumFile());

@@ -113,6 +113,28 @@ TEST(Matrix4, InverseOfASingularMatrixFailsAndKeepsTheOutput) {
     }
 }
 
+// A camera fed one of these would otherwise pick through a matrix of NaNs.
+TEST(Matrix4, InverseWithoutAFiniteResultFailsAndKeepsTheOutput) {
+    Matrix4 withNan = Matrix4::Identity();
+    withNan[5] = std::nanf("");
+    Matrix4 withInfinity = Matrix4::Identity();
+    withInfinity[12] = INFINITY;
+    const struct {
+        const char* what;
+        Matrix4 m;
+    } cases[] = {
+        {"a NaN element", withNan},
+        {"an infinite element", withInfinity},
+        {"a determinant beyond float", Matrix4::Scaling(1e20f, 1e20f, 1e20f)},
+        {"a finite determinant whose inverse is not", Matrix4::Scaling(1e-39f, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        Matrix4 out = Sample();
+        EXPECT_FALSE(Matrix4::Inverse(c.m, out)) << c.what;
+        ExpectMatrixNear(out, Sample(), 0.0f);
+    }
+}
+
 TEST(Matrix4, AffineInverse) {
     Matrix4 rs;
     Matrix4Multiply(rs, Matrix4::Scaling(2, 0.5f, 4), Matrix4::RotationY(0.7f));
