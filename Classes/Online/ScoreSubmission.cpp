@@ -73,12 +73,13 @@ bool GameWindow::ParseSubmitReply(bool sent, const std::string& reply) {
     bool accepted = false;
     if (!sent) {
         message = "Error connecting to server (3)";
+    } else if (reply.size() > kMaxScoreReplyLength) {
+        message = "Error getting info from server (2)";
     } else {
         std::unique_ptr<irr::io::IrrXMLReader> reader(CreateXmlReaderFromString(reply));
         if (!reader || !reader->read()) {
             message = "Error getting info from server (2)";
-        } else if (reader->getNodeType() != irr::io::EXN_ELEMENT ||
-                   std::string(reader->getNodeName()) != "response") {
+        } else if (reader->getNodeType() != irr::io::EXN_ELEMENT || std::string(reader->getNodeName()) != "response") {
             message = "Error getting info from server (1)";
         } else {
             accepted = reader->getAttributeValueAsInt("result") != 0;
@@ -108,7 +109,9 @@ bool GameWindow::ParseHighscoreReply(bool sent, const std::string& reply, std::v
     } else {
         list.clear();
         message = "Error getting info from server (5)";
-        std::unique_ptr<irr::io::IrrXMLReader> reader(CreateXmlReaderFromString(reply));
+        std::unique_ptr<irr::io::IrrXMLReader> reader;
+        if (reply.size() <= kMaxScoreReplyLength) reader.reset(CreateXmlReaderFromString(reply));
+        // Each read moves on by one node of a checked document: at most one turn per byte.
         while (reader && reader->read()) {
             if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
             const std::string element = reader->getNodeName();
@@ -127,7 +130,8 @@ bool GameWindow::ParseHighscoreReply(bool sent, const std::string& reply, std::v
         }
     }
     EndWaiting();
-    if (show && Service<BattleMessageBoxes>::Exists()) Service<BattleMessageBoxes>::Get()->ShowMessage("MsgBox.xml", message);
+    if (show && Service<BattleMessageBoxes>::Exists())
+        Service<BattleMessageBoxes>::Get()->ShowMessage("MsgBox.xml", message);
     return result;
 }
 

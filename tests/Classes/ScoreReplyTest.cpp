@@ -175,4 +175,54 @@ TEST_F(ScoreReplyTest, HighscoreListsFillTheRowsAndShowTheMessage) {
     EXPECT_EQ(3, boxes_.closed);
 }
 
+// A well-formed reply of the given length: the text between head and tail made of
+// the unit repeated, then filled up with "x".
+std::string ReplyOfLength(const std::string& head, const std::string& unit, const std::string& tail, size_t length) {
+    std::string reply = head;
+    while (reply.size() + unit.size() + tail.size() <= length) reply += unit;
+    reply.append(length - reply.size() - tail.size(), 'x');
+    return reply + tail;
+}
+
+// Replies past the limit are refused before they are parsed: a long run of
+// character references would otherwise take minutes to read.
+TEST_F(ScoreReplyTest, RepliesPastTheLimitAreRefusedUnread) {
+    const std::string head = "<response result=\"1\" info=\"";
+    const std::string tail = "\"/>";
+    struct Case {
+        std::string reply;
+        bool accepted;
+        const char* printed;
+    } cases[] = {
+        {ReplyOfLength(head, "&#38;", tail, kMaxScoreReplyLength), true, ""},
+        {ReplyOfLength(head, "x", tail, kMaxScoreReplyLength + 1), false, "Error getting info from server (2)"},
+        {ReplyOfLength(head, "&#38;", tail, 4u << 20), false, "Error getting info from server (2)"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(c.accepted, GameWindow::ParseSubmitReply(true, c.reply)) << c.reply.size();
+        EXPECT_EQ(c.printed, testing::internal::GetCapturedStdout()) << c.reply.size();
+    }
+    EXPECT_EQ(3, boxes_.closed);
+
+    // A list as long as the limit is read whole; one byte more and it is refused.
+    const std::string listHead = "<list><response result=\"1\" showmsgboxtext=\"1\" msgboxtext=\"Top\"/>";
+    const std::string row = "<highscore login=\"Ada\" score=\"9\"/>";
+    const std::string listTail = "<ownhighscore pos=\"2\" login=\"Me\" score=\"1\"/></list>";
+    std::vector<HighscoreEntry> rows;
+    HighscoreEntry own;
+    const std::string full = ReplyOfLength(listHead, row, listTail, kMaxScoreReplyLength);
+    EXPECT_TRUE(GameWindow::ParseHighscoreReply(true, full, rows, own));
+    EXPECT_EQ((kMaxScoreReplyLength - listHead.size() - listTail.size()) / row.size(), rows.size());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ("Ada", rows.back().name);
+    EXPECT_EQ(2, own.position);
+    own = HighscoreEntry();
+    EXPECT_FALSE(GameWindow::ParseHighscoreReply(true, full + " ", rows, own));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(-1, own.position);
+    EXPECT_EQ((std::vector<std::string>{"MsgBox.xml: Top", "MsgBox.xml: Error getting info from server (5)"}),
+              boxes_.shown);
+}
+
 }  // namespace
