@@ -342,6 +342,30 @@ TEST_F(BattleDrawTest, TheDebugTextDrawsItsSixLines) {
     }
 }
 
+// The debug text's "mouse" line gives the pointer on the virtual screen: its place in the
+// window taken relative to the window's size, whatever that size is.
+TEST_F(BattleDrawTest, TheMouseLineReadsThePointerOnTheVirtualScreen) {
+    Step();
+    PointerState& pointer = GetPointerState();
+    pointer.client_size = Vector2(2048.0f, 1536.0f);  // a window twice the virtual screen
+    pointer.position = Vector2(1024.0f, 384.0f);
+    DebugSwitches.text = 1;
+    DrawFrame();
+    DebugSwitches.text = 0;
+    std::vector<std::vector<uint8_t>> drawn;
+    for (const d3d9::DrawRecord& draw : null->Draws()) drawn.push_back(draw.vertices);
+
+    null->ClearLog();
+    Service<Graphics::GraphicsDevice>::Get()->BeginScene();
+    Graphics::Draw2D::Begin();
+    Graphics::Draw2D::DrawText(MediumFont, 0.0f, 280.0f, std::string("mouse: 512.00 192.00"),
+                               Color(255, 255, 255, 255));
+    Graphics::Draw2D::End();
+    Service<Graphics::GraphicsDevice>::Get()->EndScene();
+    ASSERT_EQ(1u, null->Draws().size());
+    EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), null->Draws()[0].vertices));
+}
+
 TEST_F(BattleDrawTest, TheDemoCaptionTurnsOrangePastTheLastFrame) {
     Step();
     boost::shared_ptr<CInputMonitor> demo(new CInputMonitor);

@@ -14,12 +14,18 @@
 #include "Classes/Battle/CInputMonitor.h"
 #include "Classes/Battle/DataStamp.h"
 #include "Classes/Battle/GameWindow.h"
+#include "Classes/Level/CLevel.h"
+#include "Classes/Level/CSpawnPoint.h"
+#include "Classes/Level/CUnit.h"
+#include "Classes/LevelFixtures.h"
 #include "GameFixture.h"
 #include "IO/ContentChecksums.h"
 #include "IO/MemoryStream.h"
 #include "IO/XmlReader.h"
+#include "shell/KeyHandlers.h"
 #include "tools/catalogue/Config.h"
 #include "tools/catalogue/GameData.h"
+#include "tools/catalogue/Level.h"
 
 namespace {
 
@@ -109,4 +115,30 @@ TEST_F(BattleRecordingTest, PlaybackReplaysTheDemoFileOnItsMap) {
     // A demo names its own map: one unknown to the data sets nothing up.
     WriteDemo(CInputMonitor("Nowhere"));
     EXPECT_EQ(0, window_->StartGame(0));
+}
+
+// A replay does what its recording says and nothing more: a number key that would buy a
+// defender on the selected spot in a live battle buys nothing while the demo plays.
+TEST_F(BattleRecordingTest, NumberKeysDoNothingWhileADemoPlays) {
+    window_->SetDemoPlayback(1);
+    CInputMonitor demo(gd::kMapName);
+    demo.SetResult(300, 0);
+    WriteDemo(demo);
+    ASSERT_EQ(1, window_->StartGame(0));
+    CDunmarchGame& battle = *window_->GetBattle();
+    ASSERT_TRUE(battle.IsPlayingDemo());
+    battle.Update(CDunmarchGame::kStepTime, false, true);  // the keeper comes
+    const boost::shared_ptr<CSpawnPoint> spot =
+        battle.GetLevel()
+            ->FindSpawnPoint(CSpawnPoint::kDefenderSlot, catalogue::level::kDefenderSpots[0].defenderId)
+            .lock();
+    ASSERT_TRUE(spot);
+    battle.GetLevel()->SelectSpot(spot);
+    BattleTestAccess::SetGold(battle, 1000);
+    ASSERT_TRUE(battle.HasSelectedSpot());
+    ASSERT_NE(0, battle.CanBuy(gd::kPurchasableDefenders[0], spot, nullptr));
+    ASSERT_EQ(1, BattleActive);
+    for (int32_t key = 1; key <= 6; ++key) KeyUpListeners.Fire(key);
+    EXPECT_FALSE(spot->GetOccupant().lock());
+    EXPECT_EQ(1000, battle.GetGold());
 }

@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "App/BattleBoxes.h"
 #include "App/CGame.h"
+#include "Classes/Battle/BattleMessageBoxes.h"
+#include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Battle/GameWindow.h"
 #include "Audio/AudioDevice.h"
 #include "Audio/SoundStream.h"
@@ -20,6 +23,8 @@
 #include "GameFixture.h"
 #include "Graphics/Draw2D.h"
 #include "Graphics/Renderer.h"
+#include "SceneGraph/Group.h"
+#include "SceneGraph/Scene.h"
 #include "support/RunDunmarch.h"
 #include "support/ScratchDir.h"
 
@@ -56,6 +61,7 @@ std::string Snapshot() {
         "cursors");
     add(Service<Morvane::GameWindow>::Exists(), "window");
     add(Service<GameDictionary>::Exists(), "dictionary");
+    add(Service<BattleMessageBoxes>::Exists(), "battleboxes");
     add(Service<GameMachine>::Exists(), "machine");
     add(GetGame() != nullptr, "game");
     return s;
@@ -63,7 +69,7 @@ std::string Snapshot() {
 
 const char kAll[] =
     "config settings device draw2d viewport audio textures uitextures atlases fonts models clips sounds streams "
-    "cursors window dictionary machine game";
+    "cursors window dictionary battleboxes machine game";
 
 class GameLifecycleTest : public GameTest {
 protected:
@@ -103,6 +109,8 @@ TEST_F(GameLifecycleTest, StartsAndStopsEveryServiceInOrder) {
     EXPECT_EQ(game_->GetContentLoaders()->holder->Get<Graphics::Texture2D>().GetRootFolder(),
               game_->GetConfig().Paths.TexturesPath);
     EXPECT_EQ(Service<ContentLoader<Audio::Sound>>::Get()->GetRootFolder(), game_->GetConfig().Paths.SoundsPath);
+    // The battle reaches the game's message boxes through this slot (it lies below them).
+    EXPECT_NE(nullptr, dynamic_cast<BattleBoxes*>(Service<BattleMessageBoxes>::Get()));
 
     game_->RunShutdown();
     game_.reset();
@@ -120,14 +128,14 @@ TEST_F(GameLifecycleTest, StartsAndStopsEveryServiceInOrder) {
         {"state left: IntroWindow", kAll},
         {"in-game window shut down",
          "config settings device viewport audio textures uitextures atlases fonts models clips sounds streams "
-         "cursors window dictionary machine game"},
+         "cursors window dictionary battleboxes machine game"},
         {"in-game window deleted",
          "config settings device viewport audio textures uitextures atlases fonts models clips sounds streams "
-         "cursors machine game"},
+         "cursors battleboxes machine game"},
         // The content is unloaded after the audio device is shut down.
         {"audio device shut down",
          "config settings device viewport audio textures uitextures atlases fonts models clips sounds streams "
-         "cursors machine game"},
+         "cursors battleboxes machine game"},
     };
     EXPECT_EQ(seen_, expected);
     EXPECT_EQ(GetGame(), nullptr);
@@ -147,6 +155,29 @@ TEST_F(GameLifecycleTest, ShutdownEmptiesTheLoadersAndARepeatedStartUpFindsEvery
     EXPECT_EQ(Snapshot(), kAll);
     game_->RunShutdown();
     EXPECT_EQ(Snapshot(), "");
+    EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown()[0].text;
+}
+
+// The battle's world group and scene are published with the battle and leave their slots
+// with it: no slot points into a battle that is gone.
+TEST_F(GameLifecycleTest, TheBattlesWorldAndSceneLeaveTheirSlotsWithIt) {
+    game_->RunInitialize();
+    RunLoading();
+    SelectedMapIndex = 0;
+    Morvane::GameWindow* window = game_->GetGameWindow();
+    ASSERT_EQ(1, window->StartGame(0));
+    const CDunmarchGame& battle = *window->GetBattle();
+    EXPECT_EQ(battle.GetWorldGroup().get(), Service<sg::Group>::Get());
+    EXPECT_EQ(battle.GetScene().get(), Service<sg::Scene>::Get());
+    window->DestroyGame();
+    EXPECT_FALSE(Service<sg::Group>::Exists());
+    EXPECT_FALSE(Service<sg::Scene>::Exists());
+    // The next battle publishes its own.
+    ASSERT_EQ(1, window->StartGame(0));
+    EXPECT_EQ(window->GetBattle()->GetWorldGroup().get(), Service<sg::Group>::Get());
+    game_->RunShutdown();
+    EXPECT_FALSE(Service<sg::Group>::Exists());
+    EXPECT_FALSE(Service<sg::Scene>::Exists());
     EXPECT_TRUE(boxes_.Shown().empty()) << boxes_.Shown()[0].text;
 }
 

@@ -213,6 +213,21 @@ TEST_F(SavegameTest, AFileThatCannotBeUsedIsRefusedAndStays) {
     }
 }
 
+// A file for a map the data does not have: the battle set up for it fails, and Continue
+// leaves neither that half-built battle nor the one before it behind; the file stays.
+TEST_F(SavegameTest, AFileForAMapTheDataLacksLeavesNoBattle) {
+    const std::string map = Battle(10).GetMapName();
+    ASSERT_EQ(1, window_->WriteSavegame(0));
+    std::string bytes = FileBytes();
+    ASSERT_EQ(map, bytes.substr(12 + 4, map.size()));  // after the head and its length
+    bytes[12 + 4] = bytes[12 + 4] == 'X' ? 'Y' : 'X';
+    std::ofstream("savegame.dat", std::ios::binary | std::ios::trunc) << bytes;
+    EXPECT_EQ(0, window_->StartGame(1));
+    EXPECT_FALSE(window_->GetBattle());
+    EXPECT_FALSE(Service<CDunmarchGame>::Exists());
+    EXPECT_EQ(bytes, FileBytes());
+}
+
 // A file that reads whole but holds a name the data does not give or a number the game
 // could not have written is refused as a whole, before anything is built of it: no
 // failed assertion, the file kept, and no battle.
