@@ -82,10 +82,17 @@ public:
     void ResolveSources();
     void ResolveSource(CEmiter& emitter);
 
-    static constexpr int32_t kMaxEmiters = 0x7fff;
+    // Emitters of one instance, children included: every step updates each, so a file
+    // whose children spawn children without end stops here, at a step's budget.
+    static constexpr int32_t kMaxEmiters = 4096;
     // Particles of all its emitters together, as many as one emitter may hold: a file
     // whose every child fills its emitter would otherwise ask for a billion.
     static constexpr int32_t kMaxParticles = CEmiter::kMaxParticles;
+    // What one step may start, whatever the file asks: births attempted and children
+    // spawned. The sample's busiest step makes a few dozen; at these a step of any
+    // file keeps well inside a sixth of the 30 Hz step.
+    static constexpr int32_t kBirthsPerStep = 1024;
+    static constexpr int32_t kSpawnsPerStep = 256;
 
     // One 30 Hz step: every emitter in order moves its counters, places itself,
     // follows its tracks, emits and advances its particles; finished children are
@@ -103,7 +110,8 @@ public:
     bool UpdateEmiter(int32_t index, bool emit);
     // A batch of child emitters of the emitter at `index`, one per child name that
     // resolves, placed on its shape. False (nothing made, nothing drawn) when no name
-    // resolves or the instance would exceed kMaxEmiters.
+    // resolves, the instance would exceed kMaxEmiters or the step has spawned its
+    // kSpawnsPerStep.
     bool SpawnChildEmiters(int32_t parentIndex);
     // Where a new child starts: a sample of its parent's shape in the child's space,
     // its matrix, base position and angles, and the held offset and angles.
@@ -146,7 +154,8 @@ public:
     // One particle of `emitter`, born at its frame: life, random words, scales, texture
     // sequence, a place, angles and a velocity (or a matrix of its own) from the
     // emitter's shape and the space it lives in, appended at the tail of the list.
-    // False only for a box without a usable face (nothing made, nothing drawn).
+    // False only for a box without a usable face: nothing made, and every stream and
+    // the emitter's sequence counter as they were.
     bool EmitParticle(CEmiter& emitter);
     // One step of a particle: its age, its fall and drift, its angles along the motion,
     // the host test of world-space particles, its texture frame. False when it is over.
@@ -238,13 +247,15 @@ private:
     // ones leave slots behind until EndEmiterPass cuts the array to the `kept` that stay.
     void KeepEmiter(size_t index, bool keep, size_t& kept);
     void EndEmiterPass(size_t kept);
-    // A step's pass may make as many births as kMaxParticles leaves beside the
-    // particles held when it begins.
+    // A step's pass may attempt as many births as kMaxParticles leaves beside the
+    // particles held when it begins, kBirthsPerStep at most, and spawn kSpawnsPerStep
+    // children.
     void BeginEmiterPass();
 
     // Emitters a running pass has dropped but not yet cut: the instance's limit counts
     // only those that stay.
     size_t m_nDroppedInPass = 0;
-    // Births the running step may still make.
-    int64_t m_nParticleRoom = kMaxParticles;
+    // Births the running step may still attempt, and children it may still spawn.
+    int64_t m_nParticleRoom = kBirthsPerStep;
+    int64_t m_nSpawnRoom = kSpawnsPerStep;
 };

@@ -40,11 +40,17 @@ bool CParticlesEmiter::SpawnChildEmiters(int32_t parentIndex) {
     for (const CSString& name : asking->ChildNames)
         if (resolve(name) >= 0) ++count;
     if (count == 0) return false;
-    // A file whose children spawn children without end stops at the limit.
+    // A file whose children spawn children without end stops at the limit, and a step
+    // spawns only so many.
     if (m_arrEmiters.size() - m_nDroppedInPass + count > static_cast<size_t>(kMaxEmiters)) return false;
+    if (static_cast<int64_t>(count) > m_nSpawnRoom) return false;
+    m_nSpawnRoom -= static_cast<int64_t>(count);
 
     const int32_t seed = ParticleRandom(m_arrEmiters[static_cast<size_t>(parentIndex)]);
     size_t k = m_arrEmiters.size();
+    // Room for the whole limit at once: an array that doubled as children come would
+    // move thousands of emitters in one step. Its pages are touched only as they fill.
+    if (m_arrEmiters.capacity() < k + count) m_arrEmiters.reserve(static_cast<size_t>(kMaxEmiters));
     m_arrEmiters.resize(k + count);
     CEmiter& p = m_arrEmiters[static_cast<size_t>(parentIndex)];
     for (const CSString& name : asking->ChildNames) {

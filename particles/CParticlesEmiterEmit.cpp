@@ -151,6 +151,12 @@ bool CParticlesEmiter::EmitParticle(CEmiter& e) {
     // The count is 16 bits: births beyond it are skipped.
     if (e.m_nCount >= CEmiter::kMaxParticles) return true;
 
+    // What a birth draws before its box can turn out to have no usable face, put back
+    // when it does: a refused birth leaves no trace.
+    const int32_t seed = e.m_iSeed, seed2 = e.m_iSeed2;
+    const uint32_t globalSeed = GetParticleSeedState();
+    const int16_t nextAnimFrame = e.m_nNextAnimFrame;
+
     const float lifeScale = DrawnPair(e, ep, kPairLifeScale);
     int64_t life = lifeScale == 1.0f ? pp.LifeFrames : SecondsToFrames(pp.Life * lifeScale);
     if (life < 1) return true;
@@ -193,6 +199,10 @@ bool CParticlesEmiter::EmitParticle(CEmiter& e) {
 
     if (!PlaceParticle(e, *p)) {
         delete p;
+        e.m_iSeed = seed;
+        e.m_iSeed2 = seed2;
+        SetParticleSeedState(globalSeed);
+        e.m_nNextAnimFrame = nextAnimFrame;
         return false;
     }
 

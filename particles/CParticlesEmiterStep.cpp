@@ -75,7 +75,8 @@ bool CParticlesEmiter::Step(bool emit) {
 void CParticlesEmiter::BeginEmiterPass() {
     int64_t held = 0;
     for (const CEmiter& e : m_arrEmiters) held += e.m_nCount;
-    m_nParticleRoom = kMaxParticles - held;
+    m_nParticleRoom = std::min<int64_t>(kMaxParticles - held, kBirthsPerStep);
+    m_nSpawnRoom = kSpawnsPerStep;
 }
 
 void CParticlesEmiter::KeepEmiter(size_t index, bool keep, size_t& kept) {
@@ -188,7 +189,9 @@ bool CParticlesEmiter::UpdateEmiter(int32_t index, bool emit) {
             e->m_fEmitAccu += rate * e->m_fRateScale;
         }
         if (e->m_fEmitAccu >= 1.0f) {
-            // A rate beyond any use is bounded by the limits below anyway.
+            // A rate beyond any use is bounded by the limits below anyway: each unit
+            // either spawns a batch or attempts a birth, and a step may do only so
+            // many of each.
             const double whole = std::min(std::floor(static_cast<double>(e->m_fEmitAccu)), 1e9);
             e->m_fEmitAccu = static_cast<float>(e->m_fEmitAccu - whole);
             const int64_t units = static_cast<int64_t>(whole);
@@ -203,9 +206,12 @@ bool CParticlesEmiter::UpdateEmiter(int32_t index, bool emit) {
                     // Beyond the 16-bit count, or the instance's share, births are
                     // skipped without a draw.
                     if (e->m_nCount >= CEmiter::kMaxParticles || m_nParticleRoom <= 0) break;
-                    const int16_t before = e->m_nCount;
-                    EmitParticle(*e);
-                    m_nParticleRoom -= e->m_nCount - before;
+                    // Every attempt takes its share, born or not: a file whose births all
+                    // come to nothing (a life under one step) still ends the loop.
+                    --m_nParticleRoom;
+                    // A refused box leaves no trace, so every further attempt of this
+                    // step would be refused alike.
+                    if (!EmitParticle(*e)) break;
                 }
             }
         }

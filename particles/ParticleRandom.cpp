@@ -23,4 +23,8 @@ int32_t ParticleRandom2(CEmiter& emitter) { return ParticleStreamStep(emitter.m_
 
 void ResetParticleSeed() { g_GlobalSeed = 0; }
 
+uint32_t GetParticleSeedState() { return g_GlobalSeed; }
+
+void SetParticleSeedState(uint32_t state) { g_GlobalSeed = state; }
+
 float UnpackKeyValue(uint16_t word) { return static_cast<float>(static_cast<int16_t>(word) / 32766.0); }

@@ -18,6 +18,9 @@ int32_t ParticleStreamStep(int32_t& state);
 
 // The global stream back at its start. Tests and traces only: the game never calls it.
 void ResetParticleSeed();
+// The global stream's state, kept and put back around a birth that is taken back.
+uint32_t GetParticleSeedState();
+void SetParticleSeedState(uint32_t state);
 
 // The word read as signed 16-bit over 32766, rounded to float: 0 gives 0, 16383 gives
 // 0.5, 32767 gives 1.0000305, 0xffff gives -1/32766.

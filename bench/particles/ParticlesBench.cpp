@@ -18,9 +18,17 @@
 // "allocs" counts operator new in the frame start and the draw after the
 // warm-up. Goal: each under 2 ms a frame on one core, without allocation.
 //
-// A busy battle frame's particles: see BM_BattleFrame below; an instance held at its
-// emitter limit: see BM_StepAtTheEmitterLimit.
+// A busy battle frame's particles: see BM_BattleFrame below.
+//
+// The step budget: one step of any single effect instance costs at most 5 ms (a sixth
+// of the 30 Hz step) in this optimised build. BM_WorstStep runs the costliest effects a
+// file can hold (tests/particles/HostileEffects.h, fuzzing's slowest finds among them:
+// an instance held at its limits of emitters and particles, children finishing by the
+// hundred, births that come to nothing) and the sample firestorm with a rate key at the
+// largest float, each read from its file, and prints the worst step of each
+// ("worst_step_ms"); the line after the table gives the worst of all against the goal.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <boost/make_shared.hpp>
 
@@ -29,7 +37,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -58,6 +68,7 @@
 #include "particles/ParticleRandom.h"
 #include "platform/d3d9/Extensions.h"
 #include "platform/d3d9/null/NullDevice.h"
+#include "tests/particles/HostileEffects.h"
 #include "tests/support/AllocationCounter.h"
 #include "tools/catalogue/Config.h"
 #include "tools/catalogue/GameData.h"
@@ -319,8 +330,8 @@ struct DrawnEffect {
             p->m_nAge = int16_t(k % 30);
             // A spiral in front of the camera: the trail turns at every particle.
             const float a = float(k) * 0.05f;
-            p->m_vPos = ParticleFloat3{std::cos(a) * (2.0f + float(k) * 0.005f), std::sin(a) * 3.0f,
-                                       float(k % 100) * 0.05f};
+            p->m_vPos =
+                ParticleFloat3{std::cos(a) * (2.0f + float(k) * 0.005f), std::sin(a) * 3.0f, float(k % 100) * 0.05f};
             p->m_fSizeScale = 1.0f;
             p->m_fSpeedScale = 1.0f;
             p->m_dwColor = 0xFFFFFFFFu;
@@ -372,7 +383,6 @@ BENCHMARK(BM_Draw1500Sprites)->Unit(benchmark::kMicrosecond);
 void BM_Draw1500ParticleTrail(benchmark::State& state) { RunDrawn(state, 5); }
 BENCHMARK(BM_Draw1500ParticleTrail)->Unit(benchmark::kMicrosecond);
 
-
 // The particle part of a busy battle frame on the recording device: emitter nodes
 // of the sample effects (selection markers, unit effects, missiles' trails and
 // hits, scenery) in a scene, updated, drawn and flushed a frame at a time after
@@ -398,7 +408,7 @@ struct BattleParticles {
             const char* name;
             int count;
         } kinds[] = {
-            {cp::kSelection1, 6}, {cp::kSelected, 2}, {cp::kHealingAuto, 4}, {cp::kBoost, 4}, {gd::kSlowed, 4},
+            {cp::kSelection1, 6}, {cp::kSelected, 2}, {cp::kHealingAuto, 4}, {cp::kBoost, 4},   {gd::kSlowed, 4},
             {gd::kTorch, 6},      {gd::kCampfire, 2}, {gd::kMist, 1},        {gd::kHitFire, 2}, {gd::kCastFire, 2},
         };
         int k = 0;
@@ -445,7 +455,7 @@ void RunBattle(benchmark::State& state) {
         return;
     }
     battle.recording.camera->SetLookAt(Vector3(0.0f, -60.0f, 70.0f), Vector3(0.0f, 30.0f, 0.0f),
-                                      Vector3(0.0f, 0.0f, 1.0f));
+                                       Vector3(0.0f, 0.0f, 1.0f));
     d3d9::NullDevice* null = d3d9::AsNullDevice(battle.recording.device);
     for (int warm = 0; warm < 120; ++warm) {
         battle.recording.scene.Update(1.0f / 30.0f);
@@ -471,42 +481,94 @@ void RunBattle(benchmark::State& state) {
 }
 BENCHMARK(RunBattle)->Name("BM_BattleFrame")->ArgName("copies")->Arg(7)->Arg(14)->Unit(benchmark::kMicrosecond);
 
-// An emission rate beyond all use: the sample firestorm with one rate key of its storm
-// emitter at the largest float fills its instance to its limits (32,767 emitters and
-// as many particles) within a step, and its children then finish by the thousand.
-// Timed: the steps from that one to the effect's end, on this thread's CPU clock;
-// "ms_per_step" is their mean. Goal: a few ms a step on one core, finished children
-// dropped in one pass (one erase each: about 240 ms a step).
-void BM_StepAtTheEmitterLimit(benchmark::State& state) {
+// The step budget (see the top): each effect stepped from its set-up, every step timed
+// on this thread's CPU clock.
+constexpr double kStepBudgetMs = 5.0;
+constexpr int kWorstStepSteps = 150;  // five seconds of each effect: past every limit
+double g_worstStepMs = 0.0;
+std::string g_worstStepEffect;
+
+// The file of a hostile effect, written where the benchmark runs.
+std::string HostileFile(const hostileeffects::Effect& hostile) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("dm-bench-" + std::to_string(getpid()) + "-" + hostileeffects::FileName(hostile)))
+                                 .string();
+    const std::vector<uint8_t> bytes = hostileeffects::FileBytes(hostile);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// Argument i < the hostile effects' count: hostile effect i; the next: the sample
+// firestorm with one rate key of its storm emitter at the largest float.
+void BM_WorstStep(benchmark::State& state) {
+    const std::vector<hostileeffects::Effect>& hostile = hostileeffects::All();
+    const size_t which = static_cast<size_t>(state.range(0));
     CParticlesMesh effect;
-    const std::string path = std::string(DM_BENCH_GAME_DIR) + "/" + catalogue::config::kParticles.Path() +
-                             catalogue::gamedata::kSpellFirestorm;
-    CSArchive archive(path.c_str());
-    if (!effect.Read(archive)) {
-        state.SkipWithError(("cannot read " + path + " (build the sample_data target)").c_str());
-        return;
+    std::string name;
+    if (which < hostile.size()) {
+        name = hostile[which].name;
+        const std::string path = HostileFile(hostile[which]);
+        CSArchive archive(path.c_str());
+        const bool read = effect.Read(archive, true);
+        std::remove(path.c_str());
+        if (!read) {
+            state.SkipWithError(("cannot read the effect " + name).c_str());
+            return;
+        }
+    } else {
+        name = "sample firestorm, a rate key at the largest float";
+        const std::string path = std::string(DM_BENCH_GAME_DIR) + "/" + catalogue::config::kParticles.Path() +
+                                 catalogue::gamedata::kSpellFirestorm;
+        CSArchive archive(path.c_str());
+        if (!effect.Read(archive, true)) {
+            state.SkipWithError(("cannot read " + path + " (build the sample_data target)").c_str());
+            return;
+        }
+        effect.m_arrEmiterParams.at(0)->Tracks[CEmiterParams::EmitRate].m_arrKeys[20] =
+            std::numeric_limits<float>::max();
     }
-    effect.SetUpMaskEntry();
-    effect.m_arrEmiterParams.at(0)->Tracks[CEmiterParams::EmitRate].m_arrKeys[20] = std::numeric_limits<float>::max();
-    double seconds = 0.0, steps = 0.0;
-    size_t peak = 0;
+    state.SetLabel(name);
+    double worst = 0.0, total = 0.0, steps = 0.0;
     for (auto _ : state) {
         ResetParticleSeed();
         auto instance = std::make_unique<CParticlesEmiter>();
         instance->Setup(nullptr, &effect);
-        bool alive = true;
-        while (alive && instance->m_arrEmiters.size() < static_cast<size_t>(CParticlesEmiter::kMaxEmiters))
-            alive = instance->Step(true);
-        peak = std::max(peak, instance->m_arrEmiters.size());
-        const double start = ThreadSeconds();
-        for (; alive; steps += 1.0) alive = instance->Step(true);
-        seconds += ThreadSeconds() - start;
+        for (int step = 0; step < kWorstStepSteps; ++step) {
+            const double start = ThreadSeconds();
+            const bool alive = instance->Step(true);
+            const double took = ThreadSeconds() - start;
+            worst = std::max(worst, took);
+            total += took;
+            steps += 1.0;
+            if (!alive) break;
+        }
+        state.PauseTiming();
+        instance.reset();
+        state.ResumeTiming();
     }
-    state.counters["ms_per_step"] = steps > 0.0 ? seconds / steps * 1000.0 : 0.0;
-    state.counters["emitters_peak"] = static_cast<double>(peak);
+    state.counters["worst_step_ms"] = worst * 1000.0;
+    state.counters["mean_step_ms"] = steps > 0.0 ? total / steps * 1000.0 : 0.0;
+    if (worst * 1000.0 > g_worstStepMs) {
+        g_worstStepMs = worst * 1000.0;
+        g_worstStepEffect = name;
+    }
 }
-BENCHMARK(BM_StepAtTheEmitterLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstStep)
+    ->ArgName("effect")
+    ->DenseRange(0, static_cast<int64_t>(hostileeffects::All().size()))
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!g_worstStepEffect.empty())
+        std::printf("worst step of one effect instance: %.2f ms (%s); goal at most %.1f ms: %s\n", g_worstStepMs,
+                    g_worstStepEffect.c_str(), kStepBudgetMs, g_worstStepMs <= kStepBudgetMs ? "met" : "MISSED");
+    return 0;
+}

@@ -147,23 +147,43 @@ TEST(ChildSpawning, AChildFinishedEarlierInTheStepMakesRoomAtTheLimit) {
     EXPECT_NE(s.instance.m_arrEmiters.back().m_wFlags & CEmiter::kChild, 0);
 }
 
-// Rates beyond all use in a parent and its children: 32,767 children would each fill
-// their emitter, a billion particles; the instance holds at most its limit of them.
-TEST(ChildSpawning, ChildrenThatWouldFillTheirEmittersShareTheInstanceLimit) {
-    Family family({"a"});
-    family.Range(CEmiterParams::EmitRate, std::numeric_limits<float>::max());
-    SetConstant(family.childBlock->Tracks[CEmiterParams::EmitRate], std::numeric_limits<float>::max());
-    for (int row : {CEmiterParams::LifeScale, CEmiterParams::SpeedScale, CEmiterParams::SizeScale})
-        SetConstant(family.childBlock->Tracks[row], 1.0f);
-    SetUpInstance s(family.built);
-    for (int step = 0; step < 3; ++step) {
-        s.instance.Step(true);
-        int64_t particles = 0;
-        for (const CEmiter& e : s.instance.m_arrEmiters) particles += e.m_nCount;
-        EXPECT_LE(particles, CParticlesEmiter::kMaxParticles) << "step " << step;
-        if (step > 0) continue;  // the children without particles are gone
-        EXPECT_EQ(particles, CParticlesEmiter::kMaxParticles);
-        EXPECT_EQ(s.instance.m_arrEmiters.size(), static_cast<size_t>(CParticlesEmiter::kMaxEmiters));
+// A rate beyond all use in a parent: it would spawn a billion children a step. A step
+// spawns and births only so many; the instance fills to its limits and holds there:
+// with bursts of four the emitters come to theirs first, with nine the particles.
+TEST(ChildSpawning, ChildrenThatWouldFillTheirEmittersShareTheInstanceLimits) {
+    for (const float burst : {4.0f, 9.0f}) {
+        SCOPED_TRACE(burst);
+        Family family({"a"});
+        family.Range(CEmiterParams::EmitRate, std::numeric_limits<float>::max());
+        family.entry->RepeatMode = 2;  // a play of one frame, again every step
+        SetConstant(family.childBlock->Tracks[CEmiterParams::EmitRate], burst);  // at each child's start
+        for (int row : {CEmiterParams::LifeScale, CEmiterParams::SpeedScale, CEmiterParams::SizeScale})
+            SetConstant(family.childBlock->Tracks[row], 1.0f);
+        family.particle->LifeFrames = 1000;  // the children's particles outlive the test
+        SetUpInstance s(family.built);
+        int64_t particlesBefore = 0, mostParticles = 0;
+        size_t emittersBefore = 1, mostEmitters = 0;
+        for (int step = 0; step < 40; ++step) {
+            s.instance.Step(true);
+            int64_t particles = 0;
+            for (const CEmiter& e : s.instance.m_arrEmiters) particles += e.m_nCount;
+            const size_t emitters = s.instance.m_arrEmiters.size();
+            ASSERT_LE(particles, CParticlesEmiter::kMaxParticles) << "step " << step;
+            ASSERT_LE(particles - particlesBefore, CParticlesEmiter::kBirthsPerStep) << "step " << step;
+            ASSERT_LE(emitters, static_cast<size_t>(CParticlesEmiter::kMaxEmiters)) << "step " << step;
+            ASSERT_LE(emitters, emittersBefore + CParticlesEmiter::kSpawnsPerStep) << "step " << step;
+            if (step == 0) {
+                EXPECT_EQ(particles,
+                          burst == 4.0f ? 4 * CParticlesEmiter::kSpawnsPerStep : CParticlesEmiter::kBirthsPerStep);
+                EXPECT_EQ(emitters, 1u + CParticlesEmiter::kSpawnsPerStep);
+            }
+            particlesBefore = particles;
+            emittersBefore = emitters;
+            mostParticles = std::max(mostParticles, particles);
+            mostEmitters = std::max(mostEmitters, emitters);
+        }
+        if (burst == 4.0f) EXPECT_EQ(mostEmitters, static_cast<size_t>(CParticlesEmiter::kMaxEmiters));
+        else EXPECT_EQ(mostParticles, CParticlesEmiter::kMaxParticles);
     }
 }
 

@@ -57,6 +57,38 @@ TEST(ParticleEmission, BoxWithoutAUsableFaceMakesNothingAndDrawsNothing) {
     }
 }
 
+// The table is built for the first frame's box; at the next frame the box is a point.
+// Learning that takes the birth's draws, which are given back with the sequence number.
+TEST(ParticleEmission, ABoxTheFrameLeavesWithoutAFaceIsRefusedWithoutATrace) {
+    PlainEmitter plain;
+    plain.emiter->EmitShape = CEmiterParams::kShapeBox;
+    plain.emiter->BoxFaceMask = 0x3c;  // the sides only: a point of a box has none
+    for (CEmiterParams::Row row : {CEmiterParams::ShapeSizeX, CEmiterParams::ShapeSizeY, CEmiterParams::ShapeSizeZ})
+        SetKeys(plain.emiter->Tracks[row], {2.0f, 0.0f});
+    plain.emiter->NoVariation[9] = 0;  // a life-scale draw first
+    plain.particle->AnimMode = 1;      // and a random first cell of eight
+    plain.particle->RandomStartFrame = 1;
+    plain.particle->FirstFrame = 0;
+    plain.particle->LastFrame = 7;
+    plain.particle->AtlasRows = 8;
+    plain.particle->AtlasRowScale = 1.0f;
+    Emitting run(plain.built);
+    ASSERT_TRUE(run.Emit());  // frame 0: a box with faces
+    ASSERT_EQ(run.E().m_nCount, 1);
+    run.E().m_nFrame = 1;
+    const int32_t seed = run.E().m_iSeed, seed2 = run.E().m_iSeed2;
+    const uint32_t global = GetParticleSeedState();
+    const int16_t next = run.E().m_nNextAnimFrame;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(run.Emit()) << attempt;
+        EXPECT_EQ(run.E().m_nCount, 1) << attempt;
+        EXPECT_EQ(run.E().m_iSeed, seed) << attempt;
+        EXPECT_EQ(run.E().m_iSeed2, seed2) << attempt;
+        EXPECT_EQ(GetParticleSeedState(), global) << attempt;
+        EXPECT_EQ(run.E().m_nNextAnimFrame, next) << attempt;
+    }
+}
+
 TEST(ParticleEmission, OneEnabledFaceIsTheOnlyFaceUsed) {
     PlainEmitter plain;
     plain.emiter->EmitShape = CEmiterParams::kShapeBox;

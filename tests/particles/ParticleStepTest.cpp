@@ -169,6 +169,23 @@ TEST(EmitterStep, EmissionThroughTheAccumulator) {
     EXPECT_EQ(s.Emitter(0).m_nCount, 0);
 }
 
+// A rate far beyond any room, with births that come to nothing: every attempt takes
+// its share of the step's room, so the step ends after a step's worth of attempts
+// (one life-scale draw each) instead of a billion.
+TEST(EmitterStep, AttemptsThatMakeNothingStillEndTheEmission) {
+    PlainEmitter plain;
+    plain.Range(CEmiterParams::EmitRate, 1e30f);
+    plain.emiter->NoVariation[9] = 0;  // the life scale draws a word per attempt
+    plain.Range(CEmiterParams::LifeScale, 0.5f);
+    plain.particle->Life = 0.0f;  // no life: no particle
+    SetUpInstance s(plain.built);
+    runfixtures::Replay expected(s.Emitter(0).m_iSeed);
+    for (int i = 0; i < CParticlesEmiter::kBirthsPerStep; ++i) expected.Next();
+    EXPECT_TRUE(s.instance.Step(true));
+    EXPECT_EQ(s.Emitter(0).m_nCount, 0);
+    EXPECT_EQ(s.Emitter(0).m_iSeed, expected.state) << "not one draw per attempt of the room";
+}
+
 TEST(EmitterStep, ThreePlaysWithPauses) {
     PlainEmitter plain;
     plain.emiter->DurationFrames = 2;

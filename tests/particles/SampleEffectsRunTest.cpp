@@ -84,9 +84,9 @@ bool FirestormWithRateKey(int key, float value, const ScratchFolder& folder, CPa
 }
 
 // An infinite key is damage: the file does not read. The largest finite one, or the
-// one the fuzzer made of a key of 0.3 by a single bit, runs the instance to its 32,767
-// emitters and no further, and its children's particles to the instance's 32,767; the
-// children go as they finish.
+// one the fuzzer made of a key of 0.3 by a single bit, spawns no more children in its
+// step than a step may, and their particles come no faster than a step's share of
+// births; the instance keeps to its limits; the children go as they finish.
 TEST(SampleEffectsRun, AnEndlessRateKeyIsRefusedAndHugeOnesKeepToTheInstanceLimits) {
     ScratchFolder folder;
     CParticlesMesh refused;
@@ -110,15 +110,18 @@ TEST(SampleEffectsRun, AnEndlessRateKeyIsRefusedAndHugeOnesKeepToTheInstanceLimi
         const std::string trace =
             RunTrace("spell_firestorm.prt, rate key " + std::to_string(c.key) + " " + c.what, effect, 60);
         if (c.golden != nullptr) goldentrace::ExpectGolden(c.golden, trace);
-        int mostEmitters = 0, mostParticles = 0;
+        int mostEmitters = 0, emittersBefore = 1, particlesBefore = 0;
         for (const goldentrace::TracedStep& s : goldentrace::TracedSteps(trace)) {
             EXPECT_LE(s.emitters, CParticlesEmiter::kMaxEmiters) << "step " << s.step;
             EXPECT_LE(s.particles, CParticlesEmiter::kMaxParticles) << "step " << s.step;
+            EXPECT_LE(s.emitters - emittersBefore, CParticlesEmiter::kSpawnsPerStep) << "step " << s.step;
+            EXPECT_LE(s.particles - particlesBefore, CParticlesEmiter::kBirthsPerStep) << "step " << s.step;
             mostEmitters = std::max(mostEmitters, s.emitters);
-            mostParticles = std::max(mostParticles, s.particles);
+            emittersBefore = s.emitters;
+            particlesBefore = s.particles;
         }
-        EXPECT_EQ(mostEmitters, CParticlesEmiter::kMaxEmiters);
-        EXPECT_EQ(mostParticles, CParticlesEmiter::kMaxParticles);
+        // The huge key's step spawns a step's worth of children at once.
+        EXPECT_GT(mostEmitters, CParticlesEmiter::kSpawnsPerStep);
     }
 }
 
