@@ -102,7 +102,6 @@ int32_t CDunmarchGame::Load(MemoryStream& stream) {
     if (stream.ReadInt32(runners) != 1 || runners < 0 ||
         static_cast<int64_t>(runners) * kRunnerBytes > stream.GetBytesLeft())
         return 0;
-    // After a victory the wave index names the last wave played: -1 on a map without waves.
     if (!InRange(saved.state, kStarting, kOver) || !InRange(saved.speedMode, 0, 2) ||
         !InRange(saved.waveIndex, -1, runners))
         return 0;
@@ -127,6 +126,7 @@ int32_t CDunmarchGame::Load(MemoryStream& stream) {
     SaveLimits limits;
     limits.steps = saved.steps;
     limits.elapsedMs = saved.elapsed;
+    for (const WaveRunner& runner : wave_runners_) limits.attackers += runner.GetTotalCount();
     if (!CheckSection(saved) || !CheckRecording(*recording, saved.mapName, saved.steps) ||
         level_->CheckState(record, limits) != 1)
         return 0;
@@ -157,8 +157,12 @@ bool CDunmarchGame::CheckSection(const SavedBattle& saved) const {
         .In(saved.result, kUndecided, kDefeat)
         .That((saved.state == kOver) == (saved.result != kUndecided))
         .In(saved.loadCount, 0, kMaxTime)
+        .In(saved.steps, 0, kMaxTime)
         .In(saved.elapsed, 0, kMaxTime)
         .That(saved.runners.size() == wave_runners_.size())
+        // The wave index -1 comes only from a victory on a map without waves, where it
+        // names the last wave played; in a battle still running no wave would ever start.
+        .That(saved.waveIndex != -1 || (saved.state == kOver && saved.result == kVictory && saved.runners.empty()))
         .Within(saved.eye.x, -kMaxCoordinate, kMaxCoordinate)
         .Within(saved.eye.y, -kMaxCoordinate, kMaxCoordinate)
         .Within(saved.eye.z, -kMaxCoordinate, kMaxCoordinate)

@@ -151,6 +151,8 @@ bool CheckUnitRecord(const CLevel& level, const UnitSaveRecord& unit, const Save
         .That(unit.weaponId == -1 || CDunmarchGame::FindWeaponDefinition(unit.weaponId) != nullptr)
         .That(unit.effects.size() <= kMaxUnitEffects)
         .That(unit.queuedEffects.size() <= kMaxQueuedEffects);
+    // The lists are looked into only once their lengths are possible.
+    if (!check.Passed()) return false;
     for (const UnitEffect& effect : unit.effects) check.That(CheckUnitEffect(effect));
     for (const std::string& queued : unit.queuedEffects)
         check.That(IsWeaponEffect(queued, {WeaponParticles::kShot, WeaponParticles::kHit}));
@@ -173,6 +175,7 @@ bool CheckUnitRecord(const CLevel& level, const UnitSaveRecord& unit, const Save
         .That(ids.Names(unit.keeperId))
         .That(unit.wayPointId == -1 || level.FindWayPoint(unit.wayPointId))
         .That(unit.homeSpawnPointId == -1 || level.FindMarker(unit.homeSpawnPointId));
+    if (!check.Passed()) return false;
     for (const std::pair<int32_t, int32_t>& cell : unit.path) check.That(OnGrid(level, cell.first, cell.second));
     return check.Passed();
 }
@@ -222,6 +225,13 @@ bool CheckMissileRecord(const MissileSaveRecord& missile, const SavedIds& ids, c
 }  // namespace
 
 int CLevel::CheckState(const LevelSaveRecord& record, const SaveLimits& limits) const {
+    // Every unit is stepped against every other one: no more of them than the battle
+    // could hold. Attackers come only from its waves, and each defender holds a marker
+    // of its own until it leaves the level.
+    int64_t attackers = 0, defenders = 0;
+    for (const UnitSaveRecord& unit : record.units) ++(unit.side == CUnit::kAttacker ? attackers : defenders);
+    if (attackers > limits.attackers || defenders > static_cast<int64_t>(markers_.size())) return 0;
+
     SavedIds ids;
     for (const UnitSaveRecord& unit : record.units)
         if (!ids.Add(unit.id, unit_list_.GetNextId())) return 0;

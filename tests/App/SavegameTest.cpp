@@ -232,9 +232,13 @@ TEST_F(SavegameTest, AFileForAMapTheDataLacksLeavesNoBattle) {
 // could not have written is refused as a whole, before anything is built of it: no
 // failed assertion, the file kept, and no battle.
 TEST_F(SavegameTest, AFileWithAWrongNameOrNumberIsRefusedBeforeAnythingIsBuilt) {
-    Battle(100);
+    const std::string map = Battle(100).GetMapName();
     ASSERT_EQ(1, window_->WriteSavegame(0));
     const std::string whole = FileBytes();
+    // The battle's numbers after the head and the map name: state, result, load count,
+    // step counter, elapsed time, speed, wave index.
+    const size_t state = 12 + 4 + map.size(), steps = state + 3 * 4, waveIndex = state + 6 * 4;
+    ASSERT_EQ(std::string("\x01\0\0\0", 4), whole.substr(state, 4));  // running
     // The keeper's entry: its name, then side, hit points ... weapon id (19 numbers on).
     const std::string keeperName = std::string("\x06\0\0\0Keeper", 10);
     const size_t keeper = whole.find(keeperName);
@@ -265,6 +269,9 @@ TEST_F(SavegameTest, AFileWithAWrongNameOrNumberIsRefusedBeforeAnythingIsBuilt) 
         {"a unit definition no data gives", with(keeper + 4, "Keepex")},
         {"a weapon no data gives", with(keeperWeapon, number(123456))},
         {"a wave entry sending 0x10000000 attackers", with(entry + warrior.size() + 4, number(0x10000000))},
+        // No wave would ever start again, and no victory come.
+        {"the wave index -1 in a running battle", with(waveIndex, number(-1))},
+        {"the step counter at 0x80000000", with(steps, number(static_cast<int32_t>(0x80000000u)))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

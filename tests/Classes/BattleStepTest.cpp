@@ -199,8 +199,9 @@ TEST_F(BattleStepTest, WithoutWavesTheFirstRunningStepDecides) {
     EXPECT_EQ(0, empty.CreateWaveRunners("no such map"));
 }
 
-// A map without waves won and saved holds the wave index -1: the section loads. An
-// index outside -1 .. the runner count does not.
+// A map without waves won and saved holds the wave index -1: the section loads. With
+// another state or result, -1 would leave a battle in which no wave ever starts and no
+// victory comes: refused, as an index outside -1 .. the runner count is.
 TEST_F(BattleStepTest, AVictoryWithoutWavesIsSavedAndLoaded) {
     BattleTestAccess::WaveRunners(Battle()).clear();
     Step(2);
@@ -211,24 +212,77 @@ TEST_F(BattleStepTest, AVictoryWithoutWavesIsSavedAndLoaded) {
     int length = 0;
     const char* bytes = saved.GetBuffer(length);
     const std::string section(bytes, static_cast<size_t>(length));
-    const size_t waveIndexAt = 4 + std::strlen(gd::kMapName) + 6 * 4;
+    const size_t stateAt = 4 + std::strlen(gd::kMapName), resultAt = stateAt + 4, waveIndexAt = stateAt + 6 * 4;
     Battle().Stop();
     scope_.reset();
 
-    for (const int32_t index : {-1, -2, 1}) {
+    const struct {
+        int32_t state, result, index, loads;
+    } cases[] = {
+        {CDunmarchGame::kOver, CDunmarchGame::kVictory, -1, 1},
+        {CDunmarchGame::kRunning, CDunmarchGame::kUndecided, -1, 0},
+        {CDunmarchGame::kStarting, CDunmarchGame::kUndecided, -1, 0},
+        {CDunmarchGame::kOver, CDunmarchGame::kDefeat, -1, 0},
+        {CDunmarchGame::kOver, CDunmarchGame::kVictory, -2, 0},
+        {CDunmarchGame::kOver, CDunmarchGame::kVictory, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " result " << c.result << " index " << c.index);
         scope_.reset(new BattleScope(gd::kMapName));
         ASSERT_EQ(1, Battle().LoadLevel(gd::kMapName));
         std::string changed = section;
-        std::memcpy(&changed[waveIndexAt], &index, sizeof index);
+        std::memcpy(&changed[stateAt], &c.state, 4);
+        std::memcpy(&changed[resultAt], &c.result, 4);
+        std::memcpy(&changed[waveIndexAt], &c.index, 4);
         MemoryStream stream;
         stream.Write(changed.data(), static_cast<int>(changed.size()));
-        EXPECT_EQ(index == -1 ? 1 : 0, Battle().Load(stream)) << index;
-        if (index == -1) {
+        EXPECT_EQ(c.loads, Battle().Load(stream));
+        if (c.loads == 1) {
             EXPECT_TRUE(Battle().IsOver());
             EXPECT_EQ(CDunmarchGame::kVictory, Battle().GetResult());
             EXPECT_EQ(-1, Battle().GetWaveIndex());
             EXPECT_EQ(1, Battle().GetLoadCount());
+        } else {
+            EXPECT_EQ(CDunmarchGame::kStarting, Battle().GetState());
+            EXPECT_EQ(0, Battle().GetWaveIndex());
         }
+        Battle().Stop();
+        scope_.reset();
+    }
+}
+
+// Each unit is stepped against every other one: a savegame brings no more attackers
+// than the waves send in all, and no more defenders than the level has markers. One
+// beyond either is refused.
+TEST_F(BattleStepTest, ASavegameHoldsNoMoreUnitsThanTheBattleCould) {
+    auto wave = [] { return WaveRunner(1, 0, 0, 0, {{gd::kOrcWarrior, 0, 2, gd::kEntryWest, 0}}); };
+    const int32_t markers = static_cast<int32_t>(Battle().GetLevel()->GetMarkers().size());
+    Battle().Stop();
+    scope_.reset();
+    const struct { int32_t attackers, defenders, loads; } cases[] = {{2, markers, 1}, {3, 1, 0}, {0, markers + 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attackers << " attackers, " << c.defenders << " defenders");
+        scope_.reset(new BattleScope(gd::kMapName));
+        ASSERT_EQ(1, Battle().LoadLevel(gd::kMapName));
+        BattleTestAccess::WaveRunners(Battle()) = {wave()};
+        Step();  // the keeper, the first defender
+        const CLevel& level = *Battle().GetLevel();
+        const boost::weak_ptr<CSpawnPoint> entry = level.FindSpawnPoint(CSpawnPoint::kAttackerEntry, gd::kEntryWest);
+        const boost::weak_ptr<CSpawnPoint> spot = level.GetSpawnPoints(CSpawnPoint::kDefenderSlot).front();
+        for (int32_t i = 0; i < c.attackers; ++i)
+            ASSERT_TRUE(Units().SpawnUnit(gd::kOrcWarrior, entry, CUnit::kAttacker, false, true));
+        for (int32_t i = 1; i < c.defenders; ++i)
+            ASSERT_TRUE(Units().SpawnUnit(gd::kArcher, spot, CUnit::kDefender, false, true));
+        MemoryStream saved;
+        ASSERT_EQ(1, Battle().Save(saved));
+        Battle().Stop();
+        scope_.reset();
+
+        scope_.reset(new BattleScope(gd::kMapName));
+        ASSERT_EQ(1, Battle().LoadLevel(gd::kMapName));
+        BattleTestAccess::WaveRunners(Battle()) = {wave()};
+        EXPECT_EQ(c.loads, Battle().Load(saved));
+        EXPECT_EQ(c.loads == 1 ? c.attackers + c.defenders : 0, Units().GetCount());
         Battle().Stop();
         scope_.reset();
     }
