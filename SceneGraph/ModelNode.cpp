@@ -97,7 +97,16 @@ void ModelNode::Animate(float dt) {
         } else {
             // A very long step would take many turns of the loop below: drop whole laps first.
             if (frame_ - end > 64.0f * span) frame_ = end - span + std::fmod(frame_ - end, span);
-            while (frame_ > end) frame_ -= span;
+            // Far from 0 a lap can be below the frame's precision and leave it where it
+            // was: such a clip starts again at its first frame rather than loop for ever.
+            while (frame_ > end) {
+                const float before = frame_;
+                frame_ -= span;
+                if (frame_ == before) {
+                    frame_ = first;
+                    break;
+                }
+            }
         }
     } else if (play_mode_ == kPlayClamp) {
         if (frame_ >= end) frame_ = end;

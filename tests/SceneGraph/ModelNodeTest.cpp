@@ -50,7 +50,8 @@ protected:
         s.materials = {{"unit", 0, -1}};
         boost::shared_ptr<Graphics::Model> model = Load("unit", s, worldfixture::Bvh(24));
         std::ofstream("unit.xml") << "<animation fps=\"10\"/>\n<clip name=\"walk\" a=\"10\" b=\"20\"/>\n"
-                                     "<clip name=\"still\" a=\"5\" b=\"6\"/>\n";
+                                     "<clip name=\"still\" a=\"5\" b=\"6\"/>\n"
+                                     "<clip name=\"far\" a=\"1073741696\" b=\"1073741761\"/>\n";
         if (model) model->SetAnimationClips(Graphics::AnimationClips::LoadFromFile("unit.xml"));
         return model;
     }
@@ -124,6 +125,16 @@ TEST_F(ModelNodeTest, PlayModesPausesAndSpeed) {
         EXPECT_NEAR(node.GetFrame(), c.frame, 1e-3f);
         EXPECT_EQ(!fired.frames.empty(), c.callback);
     }
+
+    // Frames near 2^30: the clip's 64 frames are one step of a float there, and a lap
+    // taken off the frame after the step (2^30 + 256) rounds back to it.
+    sg::ModelNode far(model);
+    far.SetClip("far");
+    far.SetPlayMode(sg::ModelNode::kPlayLoop);
+    far.SetFrame(1073741696.0f);
+    far.Animate(38.4f);
+    EXPECT_GE(far.GetFrame(), 1073741696.0f);
+    EXPECT_LE(far.GetFrame(), 1073741760.0f);
 
     // A one-frame clip cannot loop: it holds its frame.
     sg::ModelNode still(model);
