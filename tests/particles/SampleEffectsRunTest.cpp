@@ -83,10 +83,10 @@ bool FirestormWithRateKey(int key, float value, const ScratchFolder& folder, CPa
     return ReadEffectForTrace(path, effect, error);
 }
 
-// An infinite key is damage: the file does not read. The largest finite one, or the
-// one the fuzzer made of a key of 0.3 by a single bit, spawns no more children in its
-// step than a step may, and their particles come no faster than a step's share of
-// births; the instance keeps to its limits; the children go as they finish.
+// An infinite key is damage: the file does not read. The largest finite one, or those
+// the fuzzer made of a key of 0.3, spawns no more children in its step than a step
+// may, and their particles come no faster than a step's share of births; the instance
+// keeps to its limits; the children go as they finish.
 TEST(SampleEffectsRun, AnEndlessRateKeyIsRefusedAndHugeOnesKeepToTheInstanceLimits) {
     ScratchFolder folder;
     CParticlesMesh refused;
@@ -102,6 +102,7 @@ TEST(SampleEffectsRun, AnEndlessRateKeyIsRefusedAndHugeOnesKeepToTheInstanceLimi
     } cases[] = {
         {20, std::numeric_limits<float>::max(), "at the largest float", "run/spell_firestorm_rate_limit.txt"},
         {5, 1.0208471e38f, "0.3 with one bit flipped", nullptr},
+        {2, 7.219318e22f, "the fuzzer's key of a slow draw", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
