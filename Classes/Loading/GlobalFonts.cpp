@@ -6,6 +6,7 @@
 #include "Core/ContentLoader.h"
 #include "Core/Language.h"
 #include "Core/Service.h"
+#include "Core/TextHelpers.h"
 #include "Graphics/SpriteFont.h"
 
 namespace {
@@ -29,6 +30,7 @@ void LoadSlot(FontLoader& loader, boost::shared_ptr<Graphics::SpriteFont>& slot,
 }  // namespace
 
 void LoadGlobalFonts() {
+    StoreTimeStamp();
     if (!Service<FontLoader>::Exists()) return;
     FontLoader& loader = *Service<FontLoader>::Get();
     const int language = GetLanguageIndex();

@@ -22,6 +22,7 @@
 #include "Core/ContentLoader.h"
 #include "Core/Language.h"
 #include "Core/Service.h"
+#include "Core/TextHelpers.h"
 #include "Graphics/AnimationClips/AnimationClips.h"
 #include "Graphics/Model/Model.h"
 #include "Graphics/SpriteFont.h"
@@ -345,6 +346,21 @@ TEST_F(PreloadTest, GlobalFontsFollowTheLanguage) {
     EXPECT_TRUE(choose(kRussian).empty());
     EXPECT_EQ(large, LargeFont);
     LargeFont.reset();
+}
+
+// Storing the time stamp reads the clock into the one shared stamp text, so a stale
+// text there shows whether the fonts' loading stored it.
+TEST_F(PreloadTest, LoadingTheGlobalFontsStoresTheTimeStamp) {
+    std::string& shared = const_cast<std::string&>(GetTimeStamp());
+    for (const bool withLoader : {true, false}) {
+        if (!withLoader) font_slot_.Unregister();
+        shared = "stale";
+        LoadGlobalFonts();
+        EXPECT_NE("stale", shared) << "with the font loader: " << withLoader;
+    }
+    LargeFont.reset();
+    MediumFont.reset();
+    SmallFont.reset();
 }
 
 }  // namespace
