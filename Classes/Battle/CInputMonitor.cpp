@@ -1,7 +1,6 @@
 #include "Classes/Battle/CInputMonitor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,10 +15,10 @@ namespace {
 const char kMagic[4] = {'D', 'E', 'M', '\0'};
 const int kRecordSize = 16;
 
-// Characters a file name may take from a map name.
-bool KeptInFileName(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ' ' || c == '-' || c == '_';
-}
+// Characters a file name may take from a map name: all but the folder separators of
+// the file layer ('\\' is one there too). With the date in front, no ".." left in the
+// name can stand as a folder of its own.
+bool KeptInFileName(char c) { return c != '/' && c != '\\'; }
 
 }  // namespace
 

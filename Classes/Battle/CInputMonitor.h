@@ -59,8 +59,8 @@ public:
     int Read(MemoryStream& stream);
 
     // "year-mm-dd - hh.mm.ss - map (score).dem" at the local time of now, in a buffer
-    // the next call overwrites. Only letters, digits, blanks, '-' and '_' of the map
-    // name are kept, so the name stays in the current folder.
+    // the next call overwrites. The map name loses its '/' and '\\', so the file stays
+    // in the current folder.
     const char* MakeFileName() const;
     const char* MakeFileName(const std::tm& when) const;
     // The monitor with its head into a ".dem" file of the current folder named so; 0

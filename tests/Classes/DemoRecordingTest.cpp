@@ -172,8 +172,13 @@ TEST(DemoRecordingTest, FileNamesKeepToTheCurrentFolder) {
         const char* name;
     } cases[] = {
         {"Harrowmere", "2011-03-03 - 09.05.07 - Harrowmere (1234).dem"},
-        {"../../etc/x", "2011-03-03 - 09.05.07 - etcx (1234).dem"},
         {"Old_Fort - 2", "2011-03-03 - 09.05.07 - Old_Fort - 2 (1234).dem"},
+        // Only the folder separators go; dots, other signs and UTF-8 letters stay.
+        {"Map v1.2", "2011-03-03 - 09.05.07 - Map v1.2 (1234).dem"},
+        {"Ch\xc3\xa2teau d'If (2)!", "2011-03-03 - 09.05.07 - Ch\xc3\xa2teau d'If (2)! (1234).dem"},
+        {"../../etc/x", "2011-03-03 - 09.05.07 - ....etcx (1234).dem"},
+        {"..\\..\\up", "2011-03-03 - 09.05.07 - ....up (1234).dem"},
+        {"/", "2011-03-03 - 09.05.07 -  (1234).dem"},
     };
     for (const auto& c : cases) {
         CInputMonitor monitor(c.map);
