@@ -1,5 +1,7 @@
 #include "particles/EmitterDesc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +58,27 @@ boost::shared_ptr<Graphics::Texture2D> LoadTexture(const char* file) {
 }
 
 }  // namespace
+
+Vector3 EmissionShape::RandomPoint(std::mt19937& random) const {
+    const Vector3 at(centre[0], centre[1], centre[2]);
+    std::uniform_real_distribution<float> signedUnit(-1.0f, 1.0f);
+    if (type == kBox) {
+        // Drawn one by one: the order of a call's arguments is the compiler's.
+        const float x = signedUnit(random) * halfSize[0];
+        const float y = signedUnit(random) * halfSize[1];
+        const float z = signedUnit(random) * halfSize[2];
+        return at + Vector3(x, y, z);
+    }
+    if (type != kSphere) return at;
+    // Even over the ball's volume: a height even on [-1, 1] gives an even direction
+    // (the sphere's area is even in height), and the cube root of an even number puts
+    // as many points in each shell as its volume asks.
+    const float z = signedUnit(random);
+    const float angle = std::uniform_real_distribution<float>(0.0f, 6.28318531f)(random);
+    const float distance = radius * std::cbrt(std::uniform_real_distribution<float>(0.0f, 1.0f)(random));
+    const float across = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return at + Vector3(across * std::cos(angle), across * std::sin(angle), z) * distance;
+}
 
 EmitterDesc::EmitterDesc(const std::string& name) : GraphicsResource(Graphics::ResourceEmitterDesc, name) {
     acceleration.centre[2] = -9.81f;

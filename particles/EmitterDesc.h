@@ -5,10 +5,12 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "Graphics/GraphicsResource.h"
 #include "Maths/Color.h"
+#include "Maths/Vector3.h"
 
 namespace Graphics {
 class Texture2D;
@@ -24,6 +26,11 @@ struct EmissionShape {
     float centre[3] = {0.0f, 0.0f, 0.0f};
     float halfSize[3] = {0.1f, 0.1f, 0.1f};
     float radius = 0.1f;
+
+    // A point drawn evenly from the shape: anywhere in the box of the half sizes, or in
+    // the ball of the radius, about the centre; the centre itself for no shape. Draws
+    // from the generator given, so the effects' own random sequence stays untouched.
+    Vector3 RandomPoint(std::mt19937& random) const;
 };
 
 class EmitterDesc : public Graphics::GraphicsResource {
