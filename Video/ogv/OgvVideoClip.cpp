@@ -24,6 +24,11 @@ namespace {
     throw _OgvGenericException(text, "OgvGenericException", "OgvVideoClip", line);
 }
 
+bool Backlogged(const ogg_stream_state& stream) {
+    return stream.body_fill - stream.body_returned > OgvVideoClip::kMaxBacklogBytes ||
+           stream.lacing_fill - stream.lacing_returned > OgvVideoClip::kMaxBacklogSegments;
+}
+
 }  // namespace
 
 OgvVideoClip::OgvVideoClip(OgvDataSource* source, int mode, int precachedFrames, bool power2Stride)
@@ -134,11 +139,18 @@ void OgvVideoClip::ReadTheoraVorbisHeaders() {
     vorbis_info_init(&s.vorbisInfo);
     vorbis_comment_init(&s.vorbisComment);
 
-    // The stream-start pages: each stream's first packet says what it is.
+    // The stream-start pages: each stream's first packet says what it is. Data without a
+    // page, and more streams than a clip has, end the search as the end of the data does.
     bool done = false;
-    while (!done && BufferData() > 0) {
+    int32_t sincePage = 0;
+    int starts = 0;
+    while (!done && sincePage < kPageSearchBytes) {
+        const int32_t bytes = BufferData();
+        if (bytes == 0) break;
+        sincePage += bytes;
         while (ogg_sync_pageout(&s.sync, &s.page) > 0) {
-            if (!ogg_page_bos(&s.page)) {
+            sincePage = 0;
+            if (!ogg_page_bos(&s.page) || ++starts > kMaxStreams) {
                 if (theoraHeaders != 0) ogg_stream_pagein(&s.theoraStream, &s.page);
                 if (vorbisHeaders != 0) ogg_stream_pagein(&s.vorbisStream, &s.page);
                 done = true;
@@ -184,10 +196,15 @@ void OgvVideoClip::ReadTheoraVorbisHeaders() {
             ++vorbisHeaders;
         }
         if (ogg_sync_pageout(&s.sync, &s.page) > 0) {
+            sincePage = 0;
             if (theoraHeaders != 0) ogg_stream_pagein(&s.theoraStream, &s.page);
             if (vorbisHeaders != 0) ogg_stream_pagein(&s.vorbisStream, &s.page);
-        } else if (BufferData() == 0) {
-            Fail("End of file found prematurely", 617);
+        } else if (sincePage >= kPageSearchBytes) {
+            Fail("no Ogg page in " + OgvIntText(kPageSearchBytes) + " bytes of the headers", __LINE__);
+        } else {
+            const int32_t bytes = BufferData();
+            if (bytes == 0) Fail("End of file found prematurely", 617);
+            sincePage += bytes;
         }
     }
 }
@@ -209,7 +226,9 @@ void OgvVideoClip::ReadDuration() {
             if (result < 0 || ogg_page_serialno(&s.page) != serial) continue;
             const ogg_int64_t granule = ogg_page_granulepos(&s.page);
             duration = static_cast<float>(th_granule_time(s.theoraDecoder, granule));
-            numFrames = static_cast<int32_t>(th_granule_frame(s.theoraDecoder, granule) + 1);
+            // A count the file sets beyond what an int holds is the most it holds.
+            const ogg_int64_t last = th_granule_frame(s.theoraDecoder, granule);
+            numFrames = static_cast<int32_t>(std::min<ogg_int64_t>(last, INT32_MAX - 1) + 1);
         }
     }
 }
@@ -319,7 +338,7 @@ void OgvVideoClip::DecodeAudio() {
     OgvMutexLock lock(*audioMutex);
     if (timer->IsPaused()) return;
     OgvStreams& s = *streams;
-    for (;;) {
+    for (int packets = 0;; ++packets) {
         float** pcm = nullptr;
         int count;
         while ((count = vorbis_synthesis_pcmout(&s.vorbisDsp, &pcm)) > 0) {
@@ -328,6 +347,8 @@ void OgvVideoClip::DecodeAudio() {
         }
         // The next loop's sound waits for the clock to wrap.
         if (restarted) return;
+        // The rest waits for the next frame.
+        if (packets == kAudioPacketsAtATime) return;
         ogg_packet packet;
         if (ogg_stream_packetout(&s.vorbisStream, &packet) <= 0) return;
         if (vorbis_synthesis(&s.vorbisBlock, &packet) == 0) vorbis_synthesis_blockin(&s.vorbisDsp, &s.vorbisBlock);
@@ -367,28 +388,37 @@ void OgvVideoClip::DecodeNextFrame() {
     DecodedVideoFrame* frame = frameQueue->RequestEmptyFrame();
     if (frame == nullptr) return;
     OgvStreams& s = *streams;
-    int skipped = 0;
+    const int64_t pixels = int64_t(width) * height;
+    turnWork = 0;
     for (;;) {
+        // The rest waits for the next turn.
+        if (turnWork >= kTurnWork) {
+            frameQueue->GiveBack(frame);
+            return;
+        }
         ogg_packet packet;
         if (ogg_stream_packetout(&s.theoraStream, &packet) > 0) {
+            turnWork += kPacketWork;
             if (seekTime.load() == kAwaitingKeyframe) {
                 if (th_packet_iskeyframe(&packet) != 1) {
-                    ++skipped;
+                    ++seekSkipped;
                     continue;
                 }
                 float awaiting = kAwaitingKeyframe;
                 seekTime.compare_exchange_strong(awaiting, kNoSeek);
-                if (skipped > 0)
-                    Log(name + "[seek]: skipped " + OgvIntText(skipped) + " frames while searching for keyframe");
+                if (seekSkipped > 0)
+                    Log(name + "[seek]: skipped " + OgvIntText(seekSkipped) + " frames while searching for keyframe");
                 // The packets before the keyframe never reached the decoder, so its count
                 // is behind: the keyframe takes the granule set here, and the frames after
                 // it count on from there.
                 if (seekKeyframe >= 1) {
-                    ogg_int64_t keyframe = static_cast<ogg_int64_t>(seekKeyframe) << s.theoraInfo.keyframe_granule_shift;
+                    ogg_int64_t keyframe = static_cast<ogg_int64_t>(seekKeyframe)
+                                           << s.theoraInfo.keyframe_granule_shift;
                     th_decode_ctl(s.theoraDecoder, TH_DECCTL_SET_GRANPOS, &keyframe, sizeof(keyframe));
                 }
                 seekKeyframe = -1;
             }
+            turnWork += pixels;
             ogg_int64_t granule = 0;
             if (th_decode_packetin(s.theoraDecoder, &packet, &granule) != 0) continue;
             const float time = static_cast<float>(th_granule_time(s.theoraDecoder, granule));
@@ -413,7 +443,6 @@ void OgvVideoClip::DecodeNextFrame() {
 bool OgvVideoClip::ReadData() {
     OgvStreams& s = *streams;
     float audioTime = 0.0f;
-    bool endOfStream = false;
     const float now = restarted ? 0.0f : timer->GetTime();
     for (;;) {
         // Pages already in the sync state come first: the header pass may have read the
@@ -421,22 +450,30 @@ bool OgvVideoClip::ReadData() {
         bool taken = false;
         while (ogg_sync_pageout(&s.sync, &s.page) > 0) {
             taken = true;
+            turnWork += kPacketWork;
             // The Theora stream refuses the other streams' pages.
             ogg_stream_pagein(&s.theoraStream, &s.page);
             if (audioInterface == nullptr || ogg_page_serialno(&s.page) != s.vorbisStream.serialno) continue;
             const ogg_int64_t granule = ogg_page_granulepos(&s.page);
             audioTime = static_cast<float>(vorbis_granule_time(&s.vorbisDsp, granule));
-            endOfStream = ogg_page_eos(&s.page) != 0;
+            // Once the sound has ended it cannot get ahead: the picture alone sets the pace.
+            if (ogg_page_eos(&s.page)) audioEnded = true;
             // After a seek the sound starts on a whole page: the first one is left out.
             if (seekTime.load() == kAwaitingKeyframe && audioPageSkipped == 0) {
                 if (granule >= 0) audioPageSkipped = 1;
                 continue;
             }
             OgvMutexLock lock(*audioMutex);
-            ogg_stream_pagein(&s.vorbisStream, &s.page);
+            if (!Backlogged(s.vorbisStream)) ogg_stream_pagein(&s.vorbisStream, &s.page);
         }
-        if (taken && (audioInterface == nullptr || endOfStream || audioTime >= now + kAudioAhead)) return true;
-        if (BufferData() == 0) {
+        if (taken && (audioInterface == nullptr || audioEnded || audioTime >= now + kAudioAhead)) return true;
+        // Sound that never gets ahead is read no further than the turn's work, nor than
+        // the picture the stream can hold.
+        if (turnWork >= kTurnWork || (taken && Backlogged(s.theoraStream))) return true;
+        const int32_t bytes = BufferData();
+        if (bytes == 0) {
+            // The pages just taken are decoded before the data starts again.
+            if (taken) return true;
             if (autoRestart) {
                 Restart();
             } else {
@@ -444,6 +481,7 @@ bool OgvVideoClip::ReadData() {
             }
             return false;
         }
+        turnWork += bytes;
     }
 }
 
@@ -453,16 +491,19 @@ void OgvVideoClip::Restart() {
     ogg_stream_reset(&s.theoraStream);
     if (audioInterface != nullptr) {
         OgvMutexLock lock(*audioMutex);
-        // The end of the sound stays in the synthesis and is still played.
+        // The end of the sound stays in the synthesis and is still played. Sound it is
+        // given and not asked for is overwritten by the next block, so a backlog is
+        // synthesized no further than a feeding's worth.
         ogg_packet packet;
-        while (ogg_stream_packetout(&s.vorbisStream, &packet) > 0) {
-            if (vorbis_synthesis(&s.vorbisBlock, &packet) == 0)
-                vorbis_synthesis_blockin(&s.vorbisDsp, &s.vorbisBlock);
+        for (int packets = 0; packets < kAudioPacketsAtATime && ogg_stream_packetout(&s.vorbisStream, &packet) > 0;
+             ++packets) {
+            if (vorbis_synthesis(&s.vorbisBlock, &packet) == 0) vorbis_synthesis_blockin(&s.vorbisDsp, &s.vorbisBlock);
         }
         ogg_stream_reset(&s.vorbisStream);
     }
     ogg_sync_reset(&s.sync);
     dataSource->Seek(0);
+    audioEnded = false;
     endOfFile = false;
     restarted = true;
 }
@@ -473,8 +514,11 @@ void OgvVideoClip::DoSeek() {
     OgvStreams& s = *streams;
     // Before the length is known there is nothing to aim at but the start.
     int target = 0;
-    if (duration.load() > 0 && numFrames > 0 && s.theoraDecoder != nullptr)
-        target = static_cast<int>(static_cast<float>(numFrames) * requested / duration.load());
+    if (duration.load() > 0 && numFrames > 0 && s.theoraDecoder != nullptr) {
+        // Lengths and times the file sets may put the frame beyond what an int holds.
+        const float frame = static_cast<float>(numFrames) * requested / duration.load();
+        target = frame < 2147483648.0f ? static_cast<int>(frame) : INT32_MAX;
+    }
 
     if (target <= 0) {
         Restart();
@@ -491,6 +535,8 @@ void OgvVideoClip::DoSeek() {
         seekTime.compare_exchange_strong(requested, kNoSeek);
         return;
     }
+    audioEnded = false;
+    seekSkipped = 0;
 
     endOfFile = false;
     restarted = false;
@@ -510,8 +556,13 @@ void OgvVideoClip::DoSeek() {
 
     if (audioInterface != nullptr) {
         // To the first sound page after the time; the video pages on the way are kept.
+        // Sound that never gets there is read no further than a turn's work, nor than the
+        // picture the stream can hold.
+        int64_t work = 0;
         for (;;) {
+            if (work >= kTurnWork || Backlogged(s.theoraStream)) break;
             if (ogg_sync_pageout(&s.sync, &s.page) > 0) {
+                work += kPacketWork;
                 if (ogg_page_serialno(&s.page) != s.vorbisStream.serialno) {
                     ogg_stream_pagein(&s.theoraStream, &s.page);
                     continue;
@@ -522,8 +573,10 @@ void OgvVideoClip::DoSeek() {
                     if (vorbis_synthesis_pcmout(&s.vorbisDsp, nullptr) == 0) time = pageTime;
                     break;
                 }
-            } else if (BufferData() == 0) {
-                break;
+            } else {
+                const int32_t bytes = BufferData();
+                if (bytes == 0) break;
+                work += bytes;
             }
         }
     }
@@ -541,19 +594,30 @@ int OgvVideoClip::SeekPage(int targetFrame, bool returnKeyframe) {
     bool found = false;
     // The page that ended the last pass is still in the sync state.
     bool pageHeld = false;
+    int64_t lastMiddle = -1;
     for (int pass = 0; pass < kSeekPasses && !found; ++pass) {
         const int64_t middle = (low + high) / 2;
+        // The interval no longer shrinks: a pass would read what the last one read.
+        if (middle == lastMiddle) break;
+        lastMiddle = middle;
         ogg_sync_reset(&s.sync);
         dataSource->Seek(static_cast<int32_t>(middle));
         s.page = ogg_page();
         ogg_sync_pageseek(&s.sync, &s.page);
         pageHeld = false;
         bool before = false;  // the pass's page lies before the target
+        // A pass reads the pages that start inside the interval, as far as a turn's work:
+        // a page behind it lies after the target, which is what finding none means too.
+        // Once found, reading on to the target's page gets a turn's work of its own.
+        int64_t allowance = std::min<int64_t>(high - middle, kTurnWork) + kMaxPageBytes;
         for (;;) {
             const int result = ogg_sync_pageout(&s.sync, &s.page);
             if (result < 0) continue;
             if (result == 0) {
-                if (BufferData() == 0) break;
+                if (allowance <= 0) break;
+                const int32_t bytes = BufferData();
+                if (bytes == 0) break;
+                allowance -= bytes;
                 continue;
             }
             if (ogg_page_serialno(&s.page) != serial || ogg_page_granulepos(&s.page) < 0) continue;
@@ -568,6 +632,7 @@ int OgvVideoClip::SeekPage(int targetFrame, bool returnKeyframe) {
             if (before && targetFrame - frame < 10) {
                 found = true;
                 if (!returnKeyframe) break;
+                allowance = kTurnWork;
                 continue;
             }
             break;

@@ -34,6 +34,26 @@ public:
     // While the clock is still at the end, late frames before this belong to the next loop.
     static constexpr float kNextLoopFrameTime = 2.0f;
     static constexpr int kSeekPasses = 100;
+    // The longest Ogg page.
+    static constexpr int32_t kMaxPageBytes = 65307;
+    // The headers look for a page no further than this: Ogg data has one at least every
+    // kMaxPageBytes, so what has none in twice that is not a clip.
+    static constexpr int32_t kPageSearchBytes = 2 * 65536;
+    // Start pages looked at for the streams; a clip has a few.
+    static constexpr int kMaxStreams = 64;
+    // The work of one worker turn, whatever the file says: every packet and page taken
+    // costs kPacketWork, every packet decoded also the frame's pixels, every byte read
+    // one. That is about the decoding of a 2048 x 2048 frame; a turn always takes at
+    // least one packet or one read, so decoding goes on over the turns.
+    static constexpr int64_t kTurnWork = int64_t(1) << 22;
+    static constexpr int64_t kPacketWork = 4096;
+    // Sound packets synthesized at a time (a frame's feeding, the rewind's): seconds of
+    // sound, and far more than a frame plays.
+    static constexpr int kAudioPacketsAtATime = 256;
+    // The most a stream holds unread: every page put in moves what it holds. Seconds of
+    // sound or picture; sound read further ahead than this is left out.
+    static constexpr long kMaxBacklogBytes = 1 << 20;
+    static constexpr long kMaxBacklogSegments = 1 << 14;
     // seekTime: no seek, or a seek performed that waits for a keyframe.
     static constexpr float kNoSeek = -1.0f;
     static constexpr float kAwaitingKeyframe = -2.0f;
@@ -121,8 +141,8 @@ private:
     void ClearStreams();
     void Free();
     void Log(const std::string& message);
-    // Worker: more data into the streams, the sound kept kAudioAhead ahead of the clock;
-    // false at the end of the data, where a looping clip rewinds.
+    // Worker: more data into the streams, the sound kept kAudioAhead ahead of the clock,
+    // within the turn's work; false at the end of the data, where a looping clip rewinds.
     bool ReadData();
     // Worker: back to the start of the data for the next loop.
     void Restart();
@@ -147,6 +167,12 @@ private:
     int32_t audioPageSkipped = 0;
     // Worker only: the keyframe the last seek aims at (its granule number), -1 when none.
     int32_t seekKeyframe = -1;
+    // Worker only: packets skipped since the last seek while waiting for its keyframe.
+    int32_t seekSkipped = 0;
+    // Worker only: the work done in this turn (kTurnWork).
+    int64_t turnWork = 0;
+    // Worker only: the sound's last page has been read since the data started.
+    bool audioEnded = false;
     std::atomic<float> seekTime{kNoSeek};
     std::atomic<float> duration{-1.0f};
     std::string name;
