@@ -80,8 +80,8 @@ void OpenAL_AudioInterface::QueueBuffer() {
     if (state != AL_PLAYING) {
         // The new buffer is where the sound goes on: its offset counts from the start of
         // the source's queue, which holds only what is left unplayed.
-        const int32_t before = queuedSamples - processedSamples - perChannel;
-        const float offset = static_cast<float>(std::min(std::max(before, 0), kMaxStartOffset));
+        const int64_t before = queuedSamples - processedSamples - perChannel;
+        const float offset = static_cast<float>(std::min<int64_t>(std::max<int64_t>(before, 0), kMaxStartOffset));
         alSourcef(source, AL_SAMPLE_OFFSET, offset);
         CheckAL();
         alSourcePlay(source);
@@ -149,7 +149,9 @@ void OpenAL_AudioInterface::Seek(float seconds) {
     while (!queuedBuffers.empty()) UnqueueOldest();
     numSamples = 0;
     tempTime = 0.0f;
-    queuedSamples = processedSamples = static_cast<int32_t>(seconds) * frequency;
+    // A time the file sets may be beyond any whole number of seconds an int holds.
+    const float whole = seconds > 0.0f ? std::min(seconds, static_cast<float>(INT32_MAX)) : 0.0f;
+    queuedSamples = processedSamples = static_cast<int64_t>(whole) * frequency;
     // The clock is where the next Update would put it: the frames due are chosen on it
     // before that.
     lastReading = static_cast<float>(queuedSamples) / static_cast<float>(frequency);
@@ -157,7 +159,7 @@ void OpenAL_AudioInterface::Seek(float seconds) {
 }
 
 OgvAudioInterface* OpenAL_AudioInterfaceFactory::CreateInstance(OgvVideoClip* clip, int channels, int frequency) {
-    if (channels < 1 || channels > 2 || frequency <= 0) return nullptr;
+    if (channels < 1 || channels > 2 || frequency < kMinFrequency || frequency > kMaxFrequency) return nullptr;
     return new OpenAL_AudioInterface(clip, channels, frequency);
 }
 

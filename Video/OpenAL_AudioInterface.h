@@ -47,8 +47,8 @@ public:
     static int16_t ToSample(float value);
 
     ALuint GetSource() const { return source; }
-    int GetQueuedSamples() const { return queuedSamples; }
-    int GetProcessedSamples() const { return processedSamples; }
+    int64_t GetQueuedSamples() const { return queuedSamples; }
+    int64_t GetProcessedSamples() const { return processedSamples; }
     // Values stored and not yet queued.
     int GetNumSamples() const { return numSamples; }
     const int16_t* GetSamples() const { return samples.get(); }
@@ -70,8 +70,9 @@ private:
     float tempTime = 0.0f;
     std::deque<QueuedBuffer> queuedBuffers;
     ALuint source = 0;
-    int32_t queuedSamples = 0;
-    int32_t processedSamples = 0;
+    // Wide enough for any time a clip's seek can name.
+    int64_t queuedSamples = 0;
+    int64_t processedSamples = 0;
     // The last reading before the duration's cap; the clock holds it until the source's
     // position passes it.
     float lastReading = 0.0f;
@@ -80,7 +81,14 @@ private:
 // Installed on the video manager by the player when the game has a sound context.
 class OpenAL_AudioInterfaceFactory final : public OgvAudioInterfaceFactory {
 public:
-    // Null (the clip plays silently on its own clock) for more than two channels.
+    // The rates sound is made at. Two seconds of samples are allocated at once, and a
+    // buffer is queued every quarter second: rates the file sets beyond them would cost
+    // memory or a buffer every few samples.
+    static constexpr int kMinFrequency = 8000;
+    static constexpr int kMaxFrequency = 192000;
+
+    // Null (the clip plays silently on its own clock) for more than two channels or a rate
+    // outside kMinFrequency ... kMaxFrequency.
     OgvAudioInterface* CreateInstance(OgvVideoClip* clip, int channels, int frequency) override;
 };
 

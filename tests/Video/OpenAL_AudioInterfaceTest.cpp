@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -211,6 +212,18 @@ TEST_F(OpenALAudioTest, SeekEmptiesTheSource) {
     EXPECT_FLOAT_EQ(2.0f, output->GetTime());
     output->Seek(0.0f);
     EXPECT_EQ(0.0f, output->GetTime());
+    // Times a file can set beyond whole seconds an int holds, and none at all.
+    const struct {
+        float seconds;
+        int64_t samples;
+    } times[] = {
+        {1.0e9f, int64_t(1000000000) * 44100}, {1.0e30f, int64_t(2147483648) * 44100}, {-5.0f, 0}, {std::nanf(""), 0}};
+    for (const auto& t : times) {
+        output->Seek(t.seconds);
+        EXPECT_EQ(t.samples, output->GetQueuedSamples()) << t.seconds;
+        EXPECT_EQ(t.samples, output->GetProcessedSamples()) << t.seconds;
+        EXPECT_FLOAT_EQ(t.samples > 0 ? 4.0f : 0.0f, output->GetTime()) << "capped at the duration";
+    }
 }
 
 // The clip's sound goes with it: source and queued buffers are deleted.
@@ -252,6 +265,29 @@ TEST_F(OpenALAudioTest, ClipsThatSoundAndClipsThatDoNot) {
     EXPECT_EQ(nullptr, clip->GetAudioInterface());
     manager.Update(0.25f);
     EXPECT_FLOAT_EQ(0.25f, clip->GetTimePosition());
+    manager.DestroyVideoClip(clip);
+}
+
+// Sample rates the file sets: two seconds of samples are allocated at once and a buffer
+// is queued each quarter second, so below 8000 Hz every few samples made a buffer of
+// their own (at 1 Hz each one), and above 192000 Hz the allocation grew without end.
+TEST_F(OpenALAudioTest, RatesOutsideSoundPlaySilently) {
+    const std::vector<Page> pages = SplitPages(ClipWithSound(1, 22050));
+    const struct {
+        uint32_t rate;
+        bool sounds;
+    } cases[] = {{1, false}, {7999, false}, {8000, true}, {192000, true}, {192001, false}, {1000000000, false}};
+    for (const auto& c : cases) {
+        std::vector<Page> patched = pages;
+        Page& id = patched[PageOf(patched, videoenc::kSoundSerial, 0)];
+        for (int i = 0; i < 4; ++i) ChangeBodyByte(id, 12 + i, static_cast<uint8_t>(c.rate >> (8 * i)));
+        MemorySource source(JoinPages(patched));
+        OgvVideoClip* clip = manager.CreateVideoClip(&source, OgvOutputRGB);
+        ASSERT_EQ(3, clip->GetVorbisHeaders()) << c.rate;
+        EXPECT_EQ(c.sounds, clip->GetAudioInterface() != nullptr) << c.rate;
+        if (c.sounds) EXPECT_EQ(int(c.rate), clip->GetAudioInterface()->GetFrequency());
+        manager.DestroyVideoClip(clip);
+    }
 }
 
 }  // namespace
