@@ -359,6 +359,49 @@ TEST_F(GameDictionaryTest, WavesKeepTheirEntriesInOrder) {
     EXPECT_TRUE(table.at(2).entries.empty());
 }
 
+// Every unit is stepped against every other one, and an entry sends its whole count in
+// one step: a wave sends no more attackers than its bound, through no more entries than
+// its bound, and a map runs no more waves than its bound. What is cut is noted.
+TEST_F(GameDictionaryTest, WavesAndMapsAreCutToTheirBounds) {
+    const int32_t most = WaveDefinition::kMaxAttackers;
+    std::string waves =
+        "<waves><wave id=\"1\"><warrior name=\"A\" time=\"0\" count=\"2147483647\" spawn=\"1\" gold=\"0\"/>"
+        "<warrior name=\"B\" time=\"1\" count=\"5\"/><warrior name=\"C\" time=\"2\" count=\"-3\"/></wave>"
+        "<wave id=\"2\"><warrior name=\"A\" time=\"0\" count=\"" +
+        std::to_string(most - 10) + "\"/><warrior name=\"B\" time=\"1\" count=\"25\"/>";
+    for (size_t i = 2; i <= WaveDefinition::kMaxEntries; ++i) waves += "<warrior name=\"E\" time=\"3\" count=\"0\"/>";
+    waves += "</wave></waves>";
+    GameDictionary::WaveTable table;
+    ASSERT_TRUE(dictionary.ReadWaves(Write("w.xml", waves), table));
+
+    const std::vector<WaveEntry>& one = table.at(1).entries;
+    ASSERT_EQ(3u, one.size());
+    EXPECT_EQ(most, one[0].count);
+    EXPECT_EQ(0, one[1].count);  // kept with its time: later entries still wait for it
+    EXPECT_EQ(1, one[1].time);
+    EXPECT_EQ(-3, one[2].count);  // sends nothing, as written
+    const std::vector<WaveEntry>& two = table.at(2).entries;
+    ASSERT_EQ(WaveDefinition::kMaxEntries, two.size());
+    EXPECT_EQ(most - 10, two[0].count);
+    EXPECT_EQ(10, two[1].count);
+    EXPECT_TRUE(SkippedMentions("count 2147483647 cut to " + std::to_string(most)));
+    EXPECT_TRUE(SkippedMentions("count 5 cut to 0"));
+    EXPECT_TRUE(SkippedMentions("count 25 cut to 10"));
+    EXPECT_TRUE(SkippedMentions("beyond the wave's " + std::to_string(WaveDefinition::kMaxEntries) + " entries"));
+
+    std::string map = "<maps><map name=\"M\">";
+    for (size_t i = 0; i <= MapDefinition::kMaxWaves; ++i)
+        map += "<wave id=\"" + std::to_string(i) + "\" gold=\"1\" bonus=\"0\" survival=\"0\"/>";
+    map += "</map></maps>";
+    GameDictionary::MapTable maps;
+    ASSERT_TRUE(dictionary.ReadMaps(Write("maps/m.xml", map), maps, config));
+    const std::vector<MapWave>& kept = maps.at("M").waves;
+    ASSERT_EQ(MapDefinition::kMaxWaves, kept.size());
+    EXPECT_EQ(static_cast<int32_t>(MapDefinition::kMaxWaves) - 1, kept.back().id);
+    EXPECT_TRUE(SkippedMentions("beyond the map's " + std::to_string(MapDefinition::kMaxWaves) + " waves"));
+    EXPECT_TRUE(assertions_.Messages().empty());
+}
+
 TEST_F(GameDictionaryTest, MapsReadTheirViewAndStartTheirOwnLists) {
     Write("mapviews/view_one.xml",
           "<view><transformation a=\"90.0\" b=\"0\" c=\"0\" d=\"10\" e=\"20\" f=\"30\"/>"

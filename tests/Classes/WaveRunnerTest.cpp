@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Dictionary/GameDictionary/GameDictionary.h"
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
@@ -102,6 +103,29 @@ TEST_F(WaveRunnerTest, EntriesThatSendNothing) {
     EXPECT_EQ(1, rich.DropEntriesAboveGold(0));
     EXPECT_EQ(7, rich.GetSpawnedCount());
     EXPECT_FALSE(rich.Update(33));
+}
+
+// An entry sends its whole count in one step: a count of 2^31 - 1 in the waves file would
+// make units until memory ran out. The file's reader cuts it to the wave's bound, which
+// is also the total that limits the attackers of a savegame of the battle.
+TEST_F(WaveRunnerTest, AWavesFileAskingForBillionsSendsTheWavesBound) {
+    GameDictionary reader;
+    GameDictionary::WaveTable waves;
+    ASSERT_TRUE(reader.ReadWaves(folder_.Write("waves.xml",
+                                               "<waves><wave id=\"1\">"
+                                               "<warrior name=\"Orc\" time=\"0\" count=\"2147483647\" spawn=\"1\"/>"
+                                               "<warrior name=\"Orc\" time=\"0\" count=\"9\" spawn=\"2\"/>"
+                                               "</wave></waves>"),
+                                 waves));
+    WaveRunner wave(1, 0, 0, 0, waves.at(1).entries);
+    const int32_t most = WaveDefinition::kMaxAttackers;
+    EXPECT_EQ(static_cast<uint32_t>(most), wave.GetTotalCount());
+    EXPECT_TRUE(wave.Update(33));
+    EXPECT_EQ(most, List().GetCount());
+    EXPECT_TRUE(wave.Update(33));
+    EXPECT_TRUE(wave.GetEntries().empty());
+    EXPECT_EQ(most, List().GetCount());
+    EXPECT_EQ(most, wave.GetSpawnedCount());
 }
 
 TEST_F(WaveRunnerTest, SaveAndLoad) {

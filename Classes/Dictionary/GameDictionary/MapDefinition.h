@@ -1,5 +1,6 @@
 #pragma once
 // A map of the game data (folder "maps") with its view (folder "mapviews").
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -65,6 +66,10 @@ struct MapLight {
 };
 
 struct MapDefinition {
+    // The battle makes a wave runner, with its own copy of the wave's entries, of each
+    // wave entry; the reader keeps no more than this many.
+    static constexpr size_t kMaxWaves = 1000;
+
     std::string name;
     MapFiles files;
     MapViewDefinition view;

@@ -32,6 +32,7 @@ bool GameDictionary::ReadWaves(const std::string& path, WaveTable& table) {
     if (!xml.IsOpen()) return false;
     RecordTracker record("wave");
     WaveDefinition wave;
+    int32_t attackers = 0;  // what the wave's entries send so far
     while (xml.Next()) {
         if (xml.IsEnd("wave")) {
             record.Closed();
@@ -40,16 +41,30 @@ bool GameDictionary::ReadWaves(const std::string& path, WaveTable& table) {
             record.Opened();
             wave.id = xml.Int(0);
             wave.entries.clear();
+            attackers = 0;
         } else if (xml.IsStart("warrior")) {
             WaveEntry entry;
             if (!xml.Text(0, entry.name)) {
                 xml.Note("a <warrior> without an attacker name is skipped");
                 continue;
             }
+            if (wave.entries.size() == WaveDefinition::kMaxEntries) {
+                xml.Note("<warrior> beyond the wave's " + std::to_string(WaveDefinition::kMaxEntries) +
+                         " entries is skipped");
+                continue;
+            }
             entry.time = xml.Int(1);
             entry.count = xml.Int(2);
             entry.spawnPoint = xml.Int(3);
             entry.goldThreshold = xml.Int(4);
+            // A count of 0 or below sends nothing and stays as written.
+            const int32_t room = WaveDefinition::kMaxAttackers - attackers;
+            if (entry.count > room) {
+                xml.Note("<warrior> count " + std::to_string(entry.count) + " cut to " + std::to_string(room) +
+                         ": a wave sends at most " + std::to_string(WaveDefinition::kMaxAttackers) + " attackers");
+                entry.count = room;
+            }
+            if (entry.count > 0) attackers += entry.count;
             wave.entries.push_back(entry);
         }
     }
@@ -109,6 +124,10 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
             particle.position = Vector3(xml.Float(1), xml.Float(2), xml.Float(3));
             map.particles.push_back(particle);
         } else if (xml.IsStart("wave")) {
+            if (map.waves.size() == MapDefinition::kMaxWaves) {
+                xml.Note("<wave> beyond the map's " + std::to_string(MapDefinition::kMaxWaves) + " waves is skipped");
+                continue;
+            }
             MapWave wave;
             wave.id = xml.Int(0);
             wave.gold = xml.Int(1);

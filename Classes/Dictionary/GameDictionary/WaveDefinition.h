@@ -1,5 +1,6 @@
 #pragma once
 // An attack wave of the game data (folder "waves").
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@ struct WaveEntry {
 };
 
 struct WaveDefinition {
+    // Every unit of a battle is stepped against every other one: a wave of thousands
+    // makes each step crawl, and an entry sends its whole count in one step. The reader
+    // cuts what lies beyond these, far above any designed wave.
+    static constexpr int32_t kMaxAttackers = 500;
+    // A map copies a wave's entries for each of its waves that names it.
+    static constexpr size_t kMaxEntries = 1000;
+
     int32_t id = 0;
     std::vector<WaveEntry> entries;  // in file order
 };
