@@ -176,13 +176,9 @@ void UIScrollableTextArea::Draw() {
             if (h_align_ == 1) offsets.push_back(static_cast<int32_t>((size_.x - line_widths_[i]) / 2));
             else if (h_align_ == 2) offsets.push_back(static_cast<int32_t>(size_.x - line_widths_[i]));
         }
-        if (start) {
-            // The advance is the area's for its own draw only.
-            const int32_t advance = Graphics::Draw2D::GetLineAdvance();
-            Graphics::Draw2D::SetLineAdvance(line_height_);
-            Graphics::Draw2D::DrawText(font_, position_.x, *start, visible, tint_);
-            Graphics::Draw2D::SetLineAdvance(advance);
-        }
+        // The advance stays the area's for the text drawn after it.
+        Graphics::Draw2D::SetLineAdvance(line_height_);
+        if (start) Graphics::Draw2D::DrawText(font_, position_.x, *start, visible, tint_);
     }
 
     if (max_scroll_ <= 0) return;

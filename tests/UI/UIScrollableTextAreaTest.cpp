@@ -206,7 +206,7 @@ TEST_F(UIScrollableTextAreaTest, FourLinesPerWheelNotch) {
     EXPECT_EQ(fits->scroll_.y, 0.0f);
 }
 
-TEST_F(UIScrollableTextAreaTest, DrawingClipsAlignsAndKeepsTheLineAdvance) {
+TEST_F(UIScrollableTextAreaTest, DrawingClipsAlignsAndLeavesItsLineAdvance) {
     auto window = Window(R"(
         <area name="top" font="test.fnt" lineH="17" posx="100" posy="100" sizex="200" sizey="60" tint="1 2 3" text="aa|bbbb|cc|dddddd|ee"/>
         <area name="bottom" font="test.fnt" posx="400" posy="100" sizex="200" sizey="100" valign="bottom" halign="center" text="aa|bbbb"/>
@@ -217,7 +217,9 @@ TEST_F(UIScrollableTextAreaTest, DrawingClipsAlignsAndKeepsTheLineAdvance) {
     Graphics::Draw2D::SetLineAdvance(30);
     null->ClearLog();
     window->Draw();
-    EXPECT_EQ(Graphics::Draw2D::GetLineAdvance(), 30) << "the layer's advance is given back";
+    // Each area leaves its advance to the text drawn after it: the last one's, from
+    // its font.
+    EXPECT_EQ(Graphics::Draw2D::GetLineAdvance(), uitest::kLineHeight);
 
     const std::vector<uitest::Text> texts = Texts();
     ASSERT_EQ(texts.size(), 3u);
@@ -239,11 +241,19 @@ TEST_F(UIScrollableTextAreaTest, DrawingClipsAlignsAndKeepsTheLineAdvance) {
     EXPECT_EQ(XY(texts[2].pens[2]), std::make_pair(400.0f + 160, 350.0f));
     EXPECT_EQ(null->CurrentRenderState(D3DRS_SCISSORTESTENABLE), DWORD(FALSE));
 
-    // Scrolled past every line: nothing to draw.
+    // Scrolled past every line: nothing to draw, and the advance is the area's all the
+    // same; a text of two lines drawn next steps by it.
     top->scroll_.y = 500;
     null->ClearLog();
     DrawAlone(*top);
     EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Graphics::Draw2D::GetLineAdvance(), 17);
+    Graphics::Draw2D::Begin();
+    Graphics::Draw2D::DrawText(top->font_, 10.0f, 40.0f, std::wstring(L"a\rb"), Color::White);
+    Graphics::Draw2D::End();
+    const std::vector<uitest::Text> later = Texts();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(XY(later[0].pens[1]), std::make_pair(10.0f, 57.0f));
 }
 
 TEST_F(UIScrollableTextAreaTest, ScrollBarThumbFollowsTheScroll) {
