@@ -58,8 +58,8 @@ int32_t IntAttribute(irr::io::IrrXMLReader& reader, int index) {
     return ParseInt32(reader.getAttributeValue(index));
 }
 
-// The centre of a column or row in grid units, held to int32 (a marker that far out
-// lies outside every grid and is dropped after reading).
+// The centre of a column or row in grid units, held to int32: a marker that far out
+// lies outside every grid all the same.
 int32_t CellCentre(int32_t cell) {
     const int64_t centre = static_cast<int64_t>(cell) * 500 + 250;
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, centre)));
@@ -179,29 +179,6 @@ bool CLevel::ReadLevelFile(const std::string& path) {
             }
         }
     }
-
-    // Points that do not stand on a cell of the grid (column or row -1 included, whose
-    // centre the cell look-up would fold into 0) are dropped with the links to them.
-    // A level without a grid keeps them all.
-    auto outside = [this](const boost::shared_ptr<CLevelPoint>& point) {
-        if (!HasGrid() || IsPositionValid(point->GetPosition().x, point->GetPosition().y)) return false;
-        std::printf("Marker %d at (%d, %d) lies outside the grid: skipped\n", point->GetNumber(),
-                    point->GetPosition().x, point->GetPosition().y);
-        point->ClearLinks();
-        return true;
-    };
-    markers_.erase(std::remove_if(markers_.begin(), markers_.end(), outside), markers_.end());
-    way_points_.erase(std::remove_if(way_points_.begin(), way_points_.end(), outside), way_points_.end());
-    auto dropLinks = [this](CLevelPoint& point) {
-        CLevelPoint::Links kept;
-        for (const boost::shared_ptr<CWayPoint>& link : point.GetLinks())
-            if (std::find(way_points_.begin(), way_points_.end(), link) != way_points_.end()) kept.push_back(link);
-        if (kept.size() == point.GetLinks().size()) return;
-        point.ClearLinks();
-        for (const boost::shared_ptr<CWayPoint>& link : kept) point.AddLink(link);
-    };
-    for (const boost::shared_ptr<CSpawnPoint>& marker : markers_) dropLinks(*marker);
-    for (const boost::shared_ptr<CWayPoint>& wayPoint : way_points_) dropLinks(*wayPoint);
 
     // The file's ids only served the links: spawn points take the side's id.
     for (const boost::shared_ptr<CSpawnPoint>& marker : markers_) marker->SetNumber(-1);

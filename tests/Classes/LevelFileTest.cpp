@@ -202,31 +202,21 @@ TEST_F(LevelFileTest, SceneryNeedsAGridAndKeepsOneObjectPerCell) {
 }
 
 TEST_F(LevelFileTest, FaultyFilesAreHandledWithoutStopping) {
-    // Unknown types fail their assertion and are skipped; points off the grid are
-    // dropped with the links to them.
+    // Unknown types fail their assertion and are skipped.
     ASSERT_TRUE(Read(std::string(kGrid) + "<Marker id=\"1\" t=\"6\" c=\"1\" r=\"1\"/>\n"
                                           "<Marker id=\"2\" t=\"-1\" c=\"1\" r=\"1\"/>\n"
-                                          "<Marker id=\"3\" t=\"3\" c=\"1\" r=\"1\"/>\n"
-                                          "<Marker id=\"4\" t=\"3\" c=\"10\" r=\"1\"/>\n"
-                                          "<Marker id=\"5\" t=\"2\" c=\"1\" r=\"-1\"/>\n"
-                                          "<Marker id=\"6\" t=\"1\" c=\"2000000000\" r=\"1\"/>\n"
-                                          "<Marker id=\"7\" t=\"2\" c=\"3\" r=\"3\"/>\n"
-                                          "<MarkerFrom id=\"7\"><LinkTo id=\"4\"/><LinkTo id=\"3\"/></MarkerFrom>\n"
-                                          "<MarkerFrom id=\"4\"><LinkTo id=\"3\"/></MarkerFrom>\n"));
+                                          "<Marker id=\"3\" t=\"3\" c=\"1\" r=\"1\"/>\n"));
     EXPECT_EQ((std::vector<std::string>(2, "Unknown marker type - check your config or update source code")),
               assertions.Messages());
     ASSERT_EQ(1u, level.GetWayPoints().size());
     EXPECT_EQ(0, WayPoint(0)->GetId());
-    ASSERT_EQ(1u, level.GetMarkers().size());
-    EXPECT_EQ(4, Marker(0)->GetId());  // indices stay as read
-    ASSERT_EQ(1u, Marker(0)->GetLinks().size());
-    EXPECT_EQ(WayPoint(0), Marker(0)->GetLinks()[0]);
+    EXPECT_TRUE(level.GetMarkers().empty());
 
     // A missing file fails its assertion and leaves the level as it was.
     EXPECT_FALSE(level.ReadLevelFile(folder.Path() + "/missing.xml"));
     ASSERT_EQ(3u, assertions.Messages().size());
     EXPECT_EQ("Could not open file for reading", assertions.Messages()[2]);
-    EXPECT_EQ(1u, level.GetMarkers().size());
+    EXPECT_EQ(1u, level.GetWayPoints().size());
     EXPECT_TRUE(level.HasGrid());
 
     // Negative or zero sides give no grid; huge ones are cut.
@@ -234,6 +224,60 @@ TEST_F(LevelFileTest, FaultyFilesAreHandledWithoutStopping) {
     EXPECT_FALSE(level.HasGrid());
     ASSERT_TRUE(Read("<Grid w=\"5e12\" h=\"2\"/>"));
     EXPECT_EQ(CLevel::kMaxGridSide, level.GetWidth());
+}
+
+// Spawn points and way points off the grid are kept with their links, as any other;
+// only scenery needs a cell. Cell look-ups truncate toward zero, so column or row -1
+// finds the cell of column or row 0, and -2 none.
+TEST_F(LevelFileTest, MarkersOffTheGridAreKept) {
+    ASSERT_TRUE(Read(std::string(kGrid) +
+                     "<Marker id=\"1\" t=\"0\" c=\"-1\" r=\"3\" f=\"90\"/>\n"
+                     "<Marker id=\"2\" t=\"1\" c=\"10\" r=\"8\" x=\"0\" f=\"0\" attackerId=\"4\"/>\n"
+                     "<Marker id=\"3\" t=\"2\" c=\"2000000000\" r=\"-2000000000\" b=\"1\" defenderId=\"5\"/>\n"
+                     "<Marker id=\"4\" t=\"3\" c=\"-2\" r=\"-1\"/>\n"
+                     "<Marker id=\"5\" t=\"4\" c=\"3\" r=\"-1\"/>\n"
+                     "<Marker id=\"0\" t=\"5\" c=\"-1\" r=\"0\" x=\"0\" v=\"1\" m=\"1\" s=\"1\" n=\"a.pod\"/>\n"
+                     "<Marker id=\"6\" t=\"3\" c=\"1\" r=\"1\"/>\n"
+                     "<MarkerFrom id=\"2\"><LinkTo id=\"4\"/></MarkerFrom>\n"
+                     "<MarkerFrom id=\"4\"><LinkTo id=\"5\"/></MarkerFrom>\n"
+                     "<MarkerFrom id=\"5\"><LinkTo id=\"6\"/></MarkerFrom>\n"
+                     "<MarkerFrom id=\"6\"><LinkTo id=\"4\"/></MarkerFrom>\n"));
+    EXPECT_TRUE(assertions.Messages().empty());
+    ASSERT_EQ(3u, level.GetMarkers().size());
+    ASSERT_EQ(3u, level.GetWayPoints().size());
+    EXPECT_FALSE(level.GetCell(0, 0)->HasObject());
+
+    const struct {
+        CLevelPoint* point;
+        int32_t index, x, y;
+        CLevelNode* cell;
+    } expected[] = {
+        {Marker(0).get(), 0, -250, 1750, level.GetCell(0, 3)}, {Marker(1).get(), 1, 5250, 4250, nullptr},
+        {Marker(2).get(), 2, INT32_MAX, INT32_MIN, nullptr},  // held to int32
+        {WayPoint(0).get(), 3, -750, -250, nullptr},           {WayPoint(1).get(), 4, 1750, -250, level.GetCell(3, 0)},
+        {WayPoint(2).get(), 5, 750, 750, level.GetCell(1, 1)},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(e.index, e.point->GetId());
+        EXPECT_EQ(e.x, e.point->GetPosition().x);
+        EXPECT_EQ(e.y, e.point->GetPosition().y);
+        EXPECT_EQ(e.cell, level.GetCellAtPoint(e.point->GetPosition()));
+    }
+    EXPECT_EQ(90, Marker(0)->GetDirection());
+    EXPECT_EQ(Marker(1), level.FindSpawnPoint(CSpawnPoint::kAttackerEntry, 4).lock());
+    EXPECT_EQ(Marker(2), level.FindSpawnPoint(CSpawnPoint::kDefenderSlot, 5).lock());
+    EXPECT_EQ(1, Marker(2)->GetVariant());
+    // A route through points off the grid, back onto it and round again.
+    ASSERT_EQ(1u, Marker(1)->GetLinks().size());
+    EXPECT_EQ(WayPoint(0), Marker(1)->GetLinks()[0]);
+    EXPECT_EQ(WayPoint(1), WayPoint(0)->GetLink(0));
+    EXPECT_EQ(WayPoint(2), WayPoint(1)->GetLink(0));
+    EXPECT_EQ(WayPoint(0), WayPoint(2)->GetLink(0));
+
+    // No path leads from an entry without a cell.
+    level.ComputeReachability();
+    EXPECT_EQ(0, Marker(2)->GetPathValue());
 }
 
 TEST_F(LevelFileTest, ADamagedFileIsRefusedAsAMissingOne) {
