@@ -2,8 +2,8 @@
 // end, or 300 steps when it loops. The run of each, as dunmarch-prtdump --run prints
 // it, is checked against its trace under golden/run/, and each keeps to what the
 // catalogue records of it: a one-shot ends within its designed time, a looping one
-// still has live particles at step 300. A rate key beyond all use fills the instance
-// to its limits and no further.
+// still has live particles at step 300. A rate key beyond all use keeps to a step's
+// shares and the instance's limits, and so do the sample effects the fuzzer changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "GoldenTrace.h"
 #include "particles/CEmiterParams.h"
+#include "particles/CParticleParams.h"
 #include "particles/CParticlesEmiter.h"
 #include "particles/CParticlesMesh.h"
 #include "particles/CSArchive.h"
@@ -64,8 +65,7 @@ TEST(SampleEffectsRun, OneShotsEndInTimeAndLoopsKeepRunning) {
 }
 
 // The firestorm whose storm emitter has its emission-rate key `key` at `value`: its
-// children are spawned a billion at a time, up to the instance's limit. Written and
-// read back.
+// children would be spawned a billion at a time. Written and read back.
 bool FirestormWithRateKey(int key, float value, const ScratchFolder& folder, CParticlesMesh& effect,
                           std::string& error) {
     CParticlesMesh sample;
@@ -81,6 +81,31 @@ bool FirestormWithRateKey(int key, float value, const ScratchFolder& folder, CPa
         return false;
     }
     return ReadEffectForTrace(path, effect, error);
+}
+
+// A sample boost as the fuzzer left it: a start speed of 1.5e25, a sheet cell for
+// a texture mode of 13 million, snapped to the ground, offsets by size. It loops on
+// within the instance's limits, its particles flying far beyond the map.
+TEST(SampleEffectsRun, AFuzzedBoostLoopsOnWithinItsLimits) {
+    ScratchFolder folder;
+    CParticlesMesh sample;
+    CSArchive archive(EffectPath(cp::kBoost).c_str());
+    ASSERT_TRUE(sample.Read(archive));
+    CParticleParams& particle = *sample.m_arrParticleParams.at(0);
+    particle.WholeTexture = 13041665;
+    particle.StartSpeed = 1.5441962e25f;
+    particle.Jitter = 1.069037e-38f;
+    particle.OffsetRelativeToSize = 1;
+    particle.SnapToGround = 1;
+    const std::string path = folder / "boost.prt";
+    ASSERT_TRUE(PrtWriter(archive.GetVersionWord()).WriteFile(sample, path));
+    CParticlesMesh effect;
+    std::string error;
+    ASSERT_TRUE(ReadEffectForTrace(path, effect, error)) << error;
+    const RunEnd end = RunEffect(effect, kSteps, nullptr);
+    EXPECT_EQ(end.endStep, 0) << "a loop ended";
+    EXPECT_GT(end.particles, 0);
+    EXPECT_LE(end.particles, CParticlesEmiter::kMaxParticles);
 }
 
 // An infinite key is damage: the file does not read. The largest finite one, or those
