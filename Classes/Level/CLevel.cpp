@@ -208,10 +208,17 @@ void CLevel::ComputeReachability() {
             break;
         }
     if (!entry) return;
-    std::vector<CLevelNode*> path;
-    for (const boost::shared_ptr<CSpawnPoint>& marker : markers_)
-        if (marker->GetKind() == CSpawnPoint::kDefenderSlot)
-            marker->SetPathValue(FindPath(nullptr, GetCellOf(entry), GetCellOf(marker), path, 0, 1, 0));
+    // One search from the entry answers for every spot: a search of each spot's own went
+    // over the whole grid again for every spot out of reach.
+    const std::vector<uint8_t> reached = FindReachableCells(GetCellOf(entry));
+    for (const boost::shared_ptr<CSpawnPoint>& marker : markers_) {
+        if (marker->GetKind() != CSpawnPoint::kDefenderSlot) continue;
+        const CLevelNode* cell = GetCellOf(marker);
+        const bool reachable = cell != nullptr && !reached.empty() &&
+                               reached[static_cast<size_t>(cell->GetPosition().y / 500) * width_ +
+                                       static_cast<size_t>(cell->GetPosition().x / 500)] != 0;
+        marker->SetPathValue(reachable ? 1 : 0);
+    }
 }
 
 int CLevel::SpawnKeeper() {

@@ -210,6 +210,10 @@ public:
     // out) or 0 with an empty path. Not reentrant.
     int FindPath(const CUnit* unit, CLevelNode* start, CLevelNode* goal, std::vector<CLevelNode*>& path,
                  int32_t stopBeforeGoal, int32_t ignoreStillUnits, int32_t range);
+    // The cells that FindPath from the start reaches without a walker, with still units
+    // ignored and no range limit: one byte per cell, row by row, 1 where it does. Empty
+    // when the start is not a cell of this grid. Leaves the cells' search values alone.
+    std::vector<uint8_t> FindReachableCells(const CLevelNode* start);
     // Zeroes the search values of every cell and empties the search lists (in constant
     // time: a new search number makes every cell's values read as zero).
     void ClearSearchState();

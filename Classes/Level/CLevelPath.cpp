@@ -343,6 +343,49 @@ int CLevel::FindPath(const CUnit* unit, CLevelNode* start, CLevelNode* goal, std
     return found;
 }
 
+std::vector<uint8_t> CLevel::FindReachableCells(const CLevelNode* start) {
+    std::vector<uint8_t> reached;
+    if (start == nullptr || !IsCellValid(start->position_.x / 500, start->position_.y / 500)) return reached;
+    if (search_cells_.empty() || search_cells_made_at_ != CLevelNode::walkability_changes_) MakeSearchCells();
+    // FindPath's rules for taking a neighbour, without its costs: a search that finds no
+    // goal takes every cell they let it reach, in any order.
+    const int32_t stride = static_cast<int32_t>(width_) + 2;
+    const uint8_t* const cells = search_cells_.data();
+    static const int32_t kColumnStep[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+    static const int32_t kRowStep[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+    // Taken cells in the search cells' layout; the blocked border is never taken.
+    std::vector<uint8_t> taken(search_cells_.size(), 0);
+    std::vector<int32_t> pending;
+    const int32_t first = (start->position_.y / 500 + 1) * stride + start->position_.x / 500 + 1;
+    taken[static_cast<size_t>(first)] = 1;
+    pending.push_back(first);
+    while (!pending.empty()) {
+        const int32_t index = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < 8; ++i) {
+            const int32_t next = index + kRowStep[i] * stride + kColumnStep[i];
+            if (taken[static_cast<size_t>(next)] != 0 || cells[next] != kCellWalkable) continue;
+            // No corner cut past a blocked side cell.
+            if (kRowStep[i] != 0 && kColumnStep[i] != 0 &&
+                (cells[index + kColumnStep[i]] != kCellWalkable ||
+                 cells[index + kRowStep[i] * stride] != kCellWalkable))
+                continue;
+            // Without a walker no mover is slower than it, but one of negative speed next
+            // to the start; still units are ignored.
+            const CLevelNode& candidate = rows_[static_cast<size_t>(next / stride - 1)][next % stride - 1];
+            if (const boost::shared_ptr<CUnit> occupant = candidate.occupant_.lock())
+                if (occupant->IsMoving() && candidate.IsAdjacent(start) && occupant->GetSpeed() < 0) continue;
+            taken[static_cast<size_t>(next)] = 1;
+            pending.push_back(next);
+        }
+    }
+    reached.resize(static_cast<size_t>(width_) * rows_.size());
+    for (size_t row = 0; row < rows_.size(); ++row)
+        for (size_t column = 0; column < width_; ++column)
+            reached[row * width_ + column] = taken[(row + 1) * static_cast<size_t>(stride) + column + 1];
+    return reached;
+}
+
 int CLevel::HasLineOfSight(const CLevelNode* a, const CLevelNode* b) const {
     if (a == nullptr || b == nullptr) return 0;
     const IntVector3& p = a->GetPosition();

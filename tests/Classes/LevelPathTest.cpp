@@ -6,8 +6,10 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "Classes/Level/CLevel.h"
+#include "Classes/Level/CSpawnPoint.h"
 #include "LevelFixtures.h"
 
 using namespace levelfixtures;
@@ -310,6 +312,77 @@ TEST_F(LevelPathTest, RepeatedSearchesOnOneLevelLeaveOnlyTheLastSearchInTheCells
     }
     EXPECT_GT(found, 15);
     EXPECT_LT(found, 55);
+}
+
+// Which cells a search from a start reaches without a walker, still units ignored and no
+// range, is what a search to each of them answers: moving units with a negative speed
+// next to the start, still ones, corners and blocked starts included.
+TEST_F(LevelPathTest, ReachableCellsAreThoseASearchFinds) {
+    std::mt19937 random(3107);
+    std::vector<CLevelNode*> path;
+    int reachable = 0, unreachable = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        CLevel level("");
+        const int32_t width = 3 + static_cast<int32_t>(random() % 12);
+        const int32_t height = 3 + static_cast<int32_t>(random() % 9);
+        level.CreateGrid(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                CLevelNode* cell = level.GetCell(column, row);
+                const unsigned roll = random() % 100;
+                if (roll < 30) {
+                    cell->SetObject(0, 0, "", 0, 1, 0);
+                } else if (roll < 40) {
+                    const boost::shared_ptr<CUnit> unit = PlaceUnit(level, cell, 100, (random() % 2) != 0);
+                    if (random() % 2 != 0) unit->AddEffect(Slow, 150, 0, "", 0);  // speed -50
+                }
+            }
+        CLevelNode* start =
+            level.GetCell(static_cast<int32_t>(random() % width), static_cast<int32_t>(random() % height));
+        const std::vector<uint8_t> reached = level.FindReachableCells(start);
+        ASSERT_EQ(static_cast<size_t>(width * height), reached.size());
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const int found = level.FindPath(nullptr, start, level.GetCell(column, row), path, 0, 1, 0);
+                EXPECT_EQ(found, reached[static_cast<size_t>(row * width + column)]) << column << ", " << row;
+                ++(found != 0 ? reachable : unreachable);
+            }
+    }
+    EXPECT_GT(reachable, 1000);
+    EXPECT_GT(unreachable, 1000);
+    CLevel level("");
+    level.CreateGrid(2, 2);
+    EXPECT_TRUE(level.FindReachableCells(nullptr).empty());
+}
+
+// A search per defender spot went over the grid again for each spot out of reach: on the
+// largest grid, with hundreds of spots behind a wall, setting up the level took minutes.
+TEST_F(LevelPathTest, SpotsOfTheLargestGridAreAnsweredByOneSearch) {
+    const int32_t side = static_cast<int32_t>(CLevel::kMaxGridSide), wall = side / 2;
+    std::ostringstream xml;
+    xml << "<level><Grid w=\"" << side << "\" h=\"" << side << "\"/>"
+        << "<Marker id=\"1\" t=\"1\" c=\"0\" r=\"0\"/>";
+    for (int32_t row = 0; row < side; ++row)
+        xml << "<Marker id=\"2\" t=\"5\" c=\"" << wall << "\" r=\"" << row << "\" x=\"0\" v=\"0\" m=\"1\" s=\"0\"/>";
+    // Spots at columns wall - 3 to wall + 3, rows 0 to 99.
+    for (int32_t spot = 0; spot < 700; ++spot)
+        xml << "<Marker id=\"" << 10 + spot << "\" t=\"2\" c=\"" << wall - 3 + spot % 7 << "\" r=\"" << spot / 7
+            << "\"/>";
+    xml << "</level>";
+    ScratchFolder folder;
+    CLevel level("");
+    ASSERT_TRUE(level.ReadLevelFile(folder.Write("level.xml", xml.str())));
+    ASSERT_EQ(701u, level.GetMarkers().size());
+    level.ComputeReachability();
+    int reachable = 0;
+    for (const boost::shared_ptr<CSpawnPoint>& marker : level.GetMarkers()) {
+        if (!marker->IsDefenderSpot()) continue;
+        const int32_t column = marker->GetPosition().x / 500;
+        EXPECT_EQ(column < wall ? 1 : 0, marker->GetPathValue()) << column;
+        reachable += marker->GetPathValue();
+    }
+    EXPECT_EQ(300, reachable);
 }
 
 TEST_F(LevelPathTest, LineOfSight) {
