@@ -155,6 +155,7 @@ void CMissile::BuildNodes() {
 bool CMissile::Update(int32_t dt, UnitList& units) {
     if (!pending_effect_path_.empty() || !pending_mesh_name_.empty()) BuildNodes();
 
+    bool stalled = false;
     if (IsTimed()) {
         timer_ -= dt;
         if (timer_ < 0) return false;
@@ -168,6 +169,9 @@ bool CMissile::Update(int32_t dt, UnitList& units) {
         travelled_ += Length(dx, dy, 0);
         if (travelled_ >= flight_length_) return false;
         if (level_ != nullptr && level_->IsLineClear(start_, position_) == 0) return false;
+        // Heading, speed and the step's length stay: a step that goes nowhere (a weapon
+        // of speed 0, a target where the shooter stands) is followed by none that does.
+        stalled = dt > 0 && dx == 0 && dy == 0;
     }
 
     if (hit_ == 0) {
@@ -181,6 +185,9 @@ bool CMissile::Update(int32_t dt, UnitList& units) {
                 break;
             }
     }
+    // It would never reach its length nor leave the grid, and the level would step it
+    // for the rest of the battle: it ends having hit nothing, as it would at its length.
+    if (hit_ == 0 && stalled) return false;
 
     if (hit_ != 0 && (!hit_node_ || hit_node_->IsFinished())) return false;
     UpdateNode();

@@ -26,7 +26,7 @@ static void PrintTo(const IntVector3& v, std::ostream* out) { *out << "(" << v.x
 
 namespace {
 
-enum : int32_t { kArrow = 10, kFireStaff = 11, kCurse = 12, kHealing = 13, kBolt = 14, kLightning = 20 };
+enum : int32_t { kArrow = 10, kFireStaff = 11, kCurse = 12, kHealing = 13, kBolt = 14, kSling = 15, kLightning = 20 };
 
 // Units with a weapon of each kind and class, on an open 8 x 5 level.
 class MissileTest : public ::testing::Test {
@@ -62,6 +62,10 @@ protected:
         bolt.range = 6;
         bolt.speed = 5;
         bolt.particles[1] = "bolt.prt";
+        WeaponSpec& sling = data_.AddWeapon(kSling);
+        sling.weaponClass = "MISSILE";
+        sling.range = 6;
+        sling.speed = 0;
         data_.AddWeapon(kLightning).value = 77;
 
         data_.AddDefender("Archer").weapon = kArrow;
@@ -69,6 +73,7 @@ protected:
         data_.AddDefender("Curser").weapon = kCurse;
         data_.AddDefender("Healer").weapon = kHealing;
         data_.AddDefender("Bowman").weapon = kBolt;
+        data_.AddDefender("Slinger").weapon = kSling;
         data_.AddDefender("Unarmed").weapon = 0;
         data_.AddDefender("Guard").hp = 300;
         UnitSpec& keeper = data_.AddDefender("Keeper");
@@ -273,6 +278,54 @@ TEST_F(MissileTest, TheLevelStepsItsMissiles) {
     EXPECT_EQ(290, orc->GetHitPoints());
     EXPECT_FALSE(bolt->GetMissileNode());         // the flight's node goes at the hit
     EXPECT_FALSE(arrow->GetNode()->GetParent());  // out of the world once done
+}
+
+// A flight whose step goes nowhere would never reach its length nor leave the grid, and
+// the level would step it, and every one fired after it, for the rest of the battle: it
+// ends at its first step, having hit what was in reach where it stands.
+TEST_F(MissileTest, AFlightThatCannotMoveEndsAtOnce) {
+    const boost::shared_ptr<CUnit> slinger = Spawn("Slinger", CUnit::kDefender, 0, 2);
+    const boost::shared_ptr<CUnit> bowman = Spawn("Bowman", CUnit::kDefender, 0, 4);
+    const boost::shared_ptr<CUnit> far = Spawn("Orc", CUnit::kAttacker, 5, 2);
+    const boost::shared_ptr<CUnit> near = Spawn("Orc", CUnit::kAttacker, 7, 0);
+    const boost::shared_ptr<CUnit> dead = Spawn("Orc", CUnit::kAttacker, 7, 4);
+    dead->SetHitPoints(0);
+
+    // A weapon of speed 0.
+    const boost::shared_ptr<CMissile> stone = Fire(slinger, far);
+    ASSERT_TRUE(stone);
+    EXPECT_EQ(0, stone->GetSpeed());
+    EXPECT_EQ(1, Run(*stone));
+    EXPECT_FALSE(stone->HasHit());
+    EXPECT_EQ(300, far->GetHitPoints());
+    // An enemy in reach of where it stands is still hit.
+    near->SetPosition(IntVector3(slinger->GetPosition().x + 100, slinger->GetPosition().y, 0));
+    const boost::shared_ptr<CMissile> close = Fire(slinger, far);
+    EXPECT_FALSE(close->Update(33, level_.GetUnitList()));
+    EXPECT_TRUE(close->HasHit());
+    EXPECT_EQ(near, close->GetTarget());
+    near->SetPosition(IntVector3(3750, 250, 0));
+    // Aimed at a dead target where the shooter stands: no heading.
+    dead->SetPosition(bowman->GetPosition());
+    const boost::shared_ptr<CMissile> aimless = Fire(bowman, dead);
+    EXPECT_EQ(IntVector3(0, 0, 0), aimless->GetHeading());
+    EXPECT_EQ(1, Run(*aimless));
+    EXPECT_FALSE(aimless->HasHit());
+    // A restored flight of speed 1 (the speed of a missile made without shooter).
+    MemoryStream stream;
+    ASSERT_EQ(1, Fire(bowman, far)->Save(stream));
+    MissileSaveRecord record;
+    ASSERT_EQ(1, record.Read(stream));
+    record.speed = 1;
+    CMissile slow(&level_, bowman, far, CDunmarchGame::FindWeaponDefinition(kBolt), -1);
+    slow.Restore(record);
+    EXPECT_EQ(1, Run(slow));
+
+    // The level drops them in its next step; the bolt whose record was taken flies on.
+    ASSERT_EQ(4u, level_.GetMissiles().size());
+    level_.Update(33, 0, 0);
+    ASSERT_EQ(1u, level_.GetMissiles().size());
+    EXPECT_EQ(kBolt, level_.GetMissiles()[0]->GetWeapon()->id);
 }
 
 TEST_F(MissileTest, AFlyingMissileSavedAndLoadedFliesOn) {
