@@ -2,6 +2,9 @@
 // upgrade, sell) and the three spells. Every action has a check that the HUD reads to
 // draw its button and that the action runs again itself, so neither a stale press nor a
 // replayed record can act on what is no longer possible, or drive the gold below zero.
+#include <algorithm>
+#include <cstdint>
+
 #include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Battle/CInputMonitor.h"
 #include "Classes/Battle/HudTables.h"
@@ -11,6 +14,7 @@
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
+#include "Classes/Level/SaveCheck.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -256,7 +260,9 @@ void CDunmarchGame::CastSpell(int32_t kind, const boost::shared_ptr<CUnit>& targ
     const int32_t price = GetSpellPrice(kind);
     RecordInput(7 + kind, target->GetId(), -1);
     level_->CreateMissile(keeper, target, weapon, kind);
-    spell_cooldowns_[kind] = spell->cooldown * 1000;
+    // The seconds of config.xml are not bounded: held to what the battle's savegame holds.
+    spell_cooldowns_[kind] = static_cast<int32_t>(
+        std::max<int64_t>(0, std::min<int64_t>(savecheck::kMaxTime, static_cast<int64_t>(spell->cooldown) * 1000)));
     AddGold(-price);
 }
 

@@ -13,6 +13,7 @@
 #include "Classes/Level/CMissile.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
+#include "Classes/Level/SaveCheck.h"
 #include "LevelFixtures.h"
 #include "UnitFixture.h"
 
@@ -176,6 +177,13 @@ TEST_F(BattleActionsTest, SpellsCheckTheTargetCooldownAndKeeper) {
     SetGold(79);
     EXPECT_EQ(0, Battle().CanCast(2, orc, &dear));
     EXPECT_EQ(1, dear);
+
+    // config.xml's seconds are not bounded: the cooldown is held to what a savegame holds.
+    SetGold(1000);
+    data_.GetConfig().Spells[2][0].cooldown = 2147483647;
+    ASSERT_EQ(1, Battle().CanCast(2, orc, &dear));
+    Battle().CastSpell(2, orc);
+    EXPECT_EQ(savecheck::kMaxTime, Battle().GetCooldown(2));
 }
 
 TEST_F(BattleActionsTest, UpgradingTheKeeperResetsTheSpellCooldowns) {

@@ -204,6 +204,45 @@ TEST_F(GameDictionaryTest, NumbersAreDecimalTextTruncatedToInt32) {
     }
 }
 
+// Cells and seconds that the battle multiplies in int32 into level units and
+// milliseconds are held where no product overflows and no timer outlasts a savegame.
+TEST_F(GameDictionaryTest, CellsAndSecondsAreHeldWhereTheBattleCanMultiplyThem) {
+    GameDictionary::WeaponTable weapons;
+    ASSERT_TRUE(dictionary.ReadWeapons(
+        Write("w.xml", Weapon(1, "DAMAGE",
+                              "<stats range=\"5000000\" time=\"-2147483648\" speed=\"1073741824\" "
+                              "explosionrange=\"1000000\" value=\"2147483647\"/>")),
+        weapons));
+    GameDictionary::AttackerTable attackers;
+    ASSERT_TRUE(dictionary.ReadAttackers(
+        Write("a.xml",
+              "<attacker id=\"A\" type=\"Fighter\" flags=\"\" mesh=\"a.pod\" attackanimation=\"x\">"
+              "<stats hp=\"2147483647\" speed=\"3e9\" viewrange=\"-1000001\"/></attacker>"),
+        attackers));
+    GameDictionary::DefenderTable defenders;
+    ASSERT_TRUE(dictionary.ReadDefenders(
+        Write("d.xml", std::string(kDefenderStart) +
+                           "<exstats moverange=\"2147483647\" timeautoresurect=\"1000001\"/></defender>"),
+        defenders));
+
+    const WeaponDefinition& weapon = weapons.at(1);
+    EXPECT_EQ(kMaxDataCells, weapon.range);
+    EXPECT_EQ(-kMaxDataSeconds, weapon.time);
+    EXPECT_EQ(kMaxDataCells, weapon.speed);
+    EXPECT_EQ(kMaxDataCells, weapon.explosionRange);  // at the bound: as written
+    EXPECT_EQ(2147483647, weapon.value);              // not multiplied
+    EXPECT_EQ(kMaxDataCells, attackers.at("A").speed);
+    EXPECT_EQ(-kMaxDataCells, attackers.at("A").viewRange);
+    EXPECT_EQ(2147483647, attackers.at("A").hp);
+    EXPECT_EQ(kMaxDataCells, defenders.at("D").moveRange);
+    EXPECT_EQ(kMaxDataSeconds, defenders.at("D").timeAutoResurect);
+    EXPECT_TRUE(SkippedMentions("<stats> attribute \"range\" 5000000 held at 1000000"));
+    EXPECT_TRUE(SkippedMentions("<stats> attribute \"time\" -2147483648 held at -1000000"));
+    EXPECT_TRUE(SkippedMentions("<exstats> attribute \"timeautoresurect\" 1000001 held at 1000000"));
+    EXPECT_FALSE(SkippedMentions("\"explosionrange\""));
+    EXPECT_FALSE(SkippedMentions("\"value\""));
+}
+
 TEST(SplitListTest, SemicolonLists) {
     const struct {
         const char* text;

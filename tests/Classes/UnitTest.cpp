@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/Battle/CDunmarchGame.h"
+#include "Classes/Dictionary/GameDictionary/DictionaryXml.h"
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CLevelObject.h"
 #include "Classes/Level/CMissile.h"
@@ -29,6 +30,56 @@ namespace {
 class UnitTest : public UnitFixture {};
 
 }  // namespace
+
+// Ranges, speeds and times as large as the game data can give them: what the battle
+// multiplies them into (level units, milliseconds) stays within int32, where it
+// overflowed before the readers held them.
+TEST(UnitDataBoundsTest, TheLargestRangesSpeedsAndTimesStayWithinInt32) {
+    AssertionRecorder assertions;
+    TestData data;
+    WeaponSpec& sling = data.AddWeapon(2);
+    sling.weaponClass = "MISSILE";
+    sling.range = sling.speed = sling.explosionRange = 2147483647;
+    WeaponSpec& curse = data.AddWeapon(3);
+    curse.kind = "SLOWDOWN";
+    curse.weaponClass = "DISTANT";
+    curse.value = 50;
+    curse.time = 2147483647;
+    UnitSpec& giant = data.AddAttacker("Giant");
+    giant.speed = giant.viewRange = 2147483647;
+    giant.weapon = 2;
+    UnitSpec& titan = data.AddDefender("Titan");
+    titan.moveRange = -2147483647;
+    titan.timeAutoResurect = 2147483647;
+    titan.weapon = 3;
+    data.Load();
+    BattleScope scope;
+    CLevel level("");
+    scope.RegisterLevel(&level);
+    level.CreateGrid(8, 5);
+    std::vector<boost::shared_ptr<CSpawnPoint>> spots;
+    const boost::shared_ptr<CUnit> attacker = SpawnOnCell(level, spots, "Giant", CUnit::kAttacker, 1, 1);
+    const boost::shared_ptr<CUnit> defender = SpawnOnCell(level, spots, "Titan", CUnit::kDefender, 5, 1);
+
+    const int32_t cells = kMaxDataCells * 500;
+    EXPECT_EQ(cells + 100, attacker->GetViewRange());
+    EXPECT_EQ(cells + 100, attacker->GetAttackRange());
+    EXPECT_EQ(kMaxDataCells * 50, attacker->GetSpeed());
+    EXPECT_EQ(-cells + 100, defender->GetGuardRange());
+    EXPECT_EQ(cells + 250, CMissile::GetFlightLengthOf(attacker->GetWeapon()));
+    EXPECT_EQ(cells, CMissile::GetSpeedOf(attacker->GetWeapon()));
+    EXPECT_EQ(cells + 50, CMissile::GetSplashRadiusOf(attacker->GetWeapon()));
+    // A slowdown of the longest time, and the longest wait for a revival.
+    const boost::shared_ptr<CMissile> missile = level.CreateMissile(defender, attacker, nullptr, -1);
+    ASSERT_TRUE(missile);
+    missile->Update(33, level.GetUnitList());
+    ASSERT_NE(nullptr, attacker->FindEffect(Slow));
+    EXPECT_EQ(kMaxDataSeconds * 1000, attacker->FindEffect(Slow)->remaining);
+    defender->Damage(defender, defender->GetHitPoints(), -1);
+    EXPECT_EQ(kMaxDataSeconds * 1000, defender->GetBrain()->GetTimer());
+    spots.clear();
+    level.Clear();
+}
 
 TEST_F(UnitTest, StatsFromTheDefinitionWeaponAndEffects) {
     struct Case {

@@ -182,6 +182,14 @@ int32_t DictionaryXml::Int(int index) {
     return ToInt(Number(text, where), where);
 }
 
+int32_t DictionaryXml::Int(const char* attribute, int32_t most) {
+    const int32_t value = Int(attribute);
+    if (value >= -most && value <= most) return value;
+    const int32_t held = value > 0 ? most : -most;
+    Note(Where(attribute) + " " + std::to_string(value) + " held at " + std::to_string(held));
+    return held;
+}
+
 float DictionaryXml::Float(int index) {
     const char* text = reader_ ? reader_->getAttributeValue(index) : nullptr;
     if (!text) return 0.0f;

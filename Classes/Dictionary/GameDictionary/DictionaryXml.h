@@ -9,6 +9,13 @@
 
 #include "IO/XmlReader.h"
 
+// Cells and seconds of the game data that the battle multiplies in int32 into level units
+// (500 a cell) and milliseconds: the readers hold them to these, far beyond any grid
+// (1,024 cells a side) or battle, so that no product overflows and no timer outlasts
+// what a savegame may hold.
+constexpr int32_t kMaxDataCells = 1000000;
+constexpr int32_t kMaxDataSeconds = 1000000;
+
 class DictionaryXml {
 public:
     // Opens the file; one that cannot be opened raises the assertion "Could not open
@@ -39,6 +46,8 @@ public:
     // number (0 when it has none), values beyond int32 are held at its ends; both noted.
     int32_t Int(const char* attribute);
     int32_t Int(int index);
+    // Held to -most .. most, noted when it was not.
+    int32_t Int(const char* attribute, int32_t most);
     float Float(int index);
 
     // Adds "<file>: <text>" to the notes.

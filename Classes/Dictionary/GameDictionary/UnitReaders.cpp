@@ -69,8 +69,8 @@ bool ReadUnitStart(DictionaryXml& xml, UnitDefinition& unit) {
 bool ReadUnitCommon(DictionaryXml& xml, UnitDefinition& unit) {
     if (xml.IsStart("stats")) {
         unit.hp = xml.Int("hp");
-        unit.speed = xml.Int("speed");
-        unit.viewRange = xml.Int("viewrange");
+        unit.speed = xml.Int("speed", kMaxDataCells);
+        unit.viewRange = xml.Int("viewrange", kMaxDataCells);
     } else if (xml.IsStart("animation")) {
         xml.Text(0, unit.animation);
     } else if (xml.IsStart("sounds")) {
@@ -106,11 +106,11 @@ bool GameDictionary::ReadWeapons(const std::string& path, WeaponTable& table) {
             if (xml.Text(2, text)) ReadEnum(xml, text, kWeaponClasses, "class", weapon.weaponClass);
         } else if (xml.IsStart("stats")) {
             weapon.hitRate = xml.Int("hitrate");
-            weapon.range = xml.Int("range");
+            weapon.range = xml.Int("range", kMaxDataCells);
             weapon.value = xml.Int("value");
-            weapon.time = xml.Int("time");
-            weapon.speed = xml.Int("speed");
-            weapon.explosionRange = xml.Int("explosionrange");
+            weapon.time = xml.Int("time", kMaxDataSeconds);
+            weapon.speed = xml.Int("speed", kMaxDataCells);
+            weapon.explosionRange = xml.Int("explosionrange", kMaxDataCells);
             weapon.explosionPercent = xml.Int("explosionpercent");
         } else if (xml.IsStart("meshes")) {
             xml.Text("righthand", weapon.meshes.first);
@@ -188,8 +188,8 @@ bool GameDictionary::ReadDefenders(const std::string& path, DefenderTable& table
         } else if (xml.IsStart("prices")) {
             for (int i = 0; i < DefenderDefinition::kPriceCount; ++i) defender.prices[i] = xml.Int(i);
         } else if (xml.IsStart("exstats")) {
-            defender.moveRange = xml.Int("moverange");
-            defender.timeAutoResurect = xml.Int("timeautoresurect");
+            defender.moveRange = xml.Int("moverange", kMaxDataCells);
+            defender.timeAutoResurect = xml.Int("timeautoresurect", kMaxDataSeconds);
             defender.healSpotVal = xml.Int("healspotval");
             std::string visible;
             xml.Text("visible", visible);
