@@ -14,10 +14,11 @@ struct WaveEntry {
 };
 
 struct WaveDefinition {
-    // Every unit of a battle is stepped against every other one: a wave of thousands
-    // makes each step crawl, and an entry sends its whole count in one step. The reader
-    // cuts what lies beyond these, far above any designed wave.
-    static constexpr int32_t kMaxAttackers = 500;
+    // Every unit of a battle is stepped against every other one, and an entry sends its
+    // whole count in one step: the step's time grows with the square of the attackers,
+    // and their view ranges multiply it. The reader cuts what lies beyond these: the
+    // attackers the battle is built to step in its time, far above any designed wave.
+    static constexpr int32_t kMaxAttackers = 200;
     // A map copies a wave's entries for each of its waves that names it.
     static constexpr size_t kMaxEntries = 1000;
 
