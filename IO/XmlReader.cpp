@@ -4,8 +4,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include <expat.h>
 
@@ -139,6 +140,8 @@ namespace {
 //   its brackets balance, and reads on past the end of the text when they
 //   never do;
 // - a processing instruction holding ">": irrXML ends it there.
+// Refused as too slow for irrXML: character references costing more than
+// kMaxXmlReferenceCost (see ChargeReferences).
 struct XmlCheck {
     bool wellFormed = true;
     unsigned long line = 0;
@@ -147,13 +150,128 @@ struct XmlCheck {
 
 struct CheckState {
     XML_Parser parser;
-    const char* refusal;
+    bool refused = false;
+    std::string refusal;
+    unsigned long line = 0;  // of the refused value; 0: where expat stopped
+    // The body's bytes and where they start in the stream expat is given.
+    const char* body = nullptr;
+    long long bodyStart = 0;
+    long long bodyEnd = 0;
+    // The end of the last markup seen: the bytes from there to the next markup
+    // are one text to irrXML, however expat splits them.
+    long long textStart = 0;
+    uint64_t referenceCost = 0;
 };
 
-void Refuse(void* data, const char* why) {
-    CheckState* state = static_cast<CheckState*>(data);
-    if (state->refusal == nullptr) state->refusal = why;
+void RefuseAt(CheckState* state, std::string why, unsigned long line) {
+    if (!state->refused) {
+        state->refused = true;
+        state->refusal = std::move(why);
+        state->line = line;
+    }
     XML_StopParser(state->parser, XML_FALSE);
+}
+
+void Refuse(void* data, const char* why) { RefuseAt(static_cast<CheckState*>(data), why, 0); }
+
+// Lines as expat counts them: "\n", "\r\n" and a lone "\r" each end one.
+unsigned long LinesIn(const char* begin, const char* end) {
+    unsigned long lines = 0;
+    for (const char* c = begin; c != end; ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == end || c[1] != '\n'))) ++lines;
+    return lines;
+}
+
+// irrXML rebuilds a value once for each '&' in it, copying what it has rebuilt
+// so far into a block of exactly the new size, so a value costs it about its
+// references times its length. Up to 64 KiB the copies stay in the cache and the
+// allocator hands the same blocks back; past that it may give each copy fresh
+// pages from the system, up to a thousand times dearer per byte (bench/xml), so
+// such a value counts kXmlLongValueWeight times. False once the document's sum
+// passes the bound.
+bool ChargeReferences(CheckState* state, const char* value, size_t length) {
+    uint64_t references = 0;
+    const char* const end = value + length;
+    for (const char* c = value; (c = static_cast<const char*>(std::memchr(c, '&', static_cast<size_t>(end - c)))); ++c)
+        ++references;
+    if (references == 0) return true;
+    const uint64_t room = kMaxXmlReferenceCost - state->referenceCost;
+    uint64_t cost = references * length;  // both below 2^31
+    if (length > kXmlCheapValueLength) cost = cost > room / kXmlLongValueWeight ? room + 1 : cost * kXmlLongValueWeight;
+    if (cost <= room) {
+        state->referenceCost += cost;
+        return true;
+    }
+    return false;
+}
+
+std::string TooCostly(const CheckState* state, const char* what, size_t length, const char* value) {
+    const size_t references = static_cast<size_t>(std::count(value, value + length, '&'));
+    std::string item = std::string(what) + " of " + std::to_string(length) + " bytes holding " +
+                       std::to_string(references) + " character references";
+    if (state->referenceCost == 0) return item + ", too costly to read";
+    return "character references too costly to read together; the bound is passed at " + item;
+}
+
+// Where an event's raw bytes start, in the body; null for the wrapper's own tags.
+const char* Raw(const CheckState* state, long long index) {
+    return index >= state->bodyStart && index <= state->bodyEnd ? state->body + (index - state->bodyStart) : nullptr;
+}
+
+// Every markup event ends the text before it; charges that text.
+void EndText(CheckState* state) {
+    const long long index = XML_GetCurrentByteIndex(state->parser);
+    const char* text = Raw(state, state->textStart);
+    if (text != nullptr && index > state->textStart) {
+        const char* end = Raw(state, index);
+        if (end != nullptr && !ChargeReferences(state, text, static_cast<size_t>(end - text))) {
+            // The text ends where this event starts.
+            const unsigned long line =
+                static_cast<unsigned long>(XML_GetCurrentLineNumber(state->parser)) - LinesIn(text, end);
+            RefuseAt(state, TooCostly(state, "a text", static_cast<size_t>(end - text), text), line);
+        }
+    }
+    state->textStart = index + XML_GetCurrentByteCount(state->parser);
+}
+
+// Charges each quoted value of a start tag (well formed: a quote only opens or
+// closes a value).
+void ChargeAttributes(CheckState* state, const char* tag, size_t size) {
+    const char* end = tag + size;
+    if (std::memchr(tag, '&', size) == nullptr) return;
+    for (const char* c = tag; c != end; ++c) {
+        if (*c != '"' && *c != '\'') continue;
+        const char* value = c + 1;
+        const char* close = static_cast<const char*>(std::memchr(value, *c, static_cast<size_t>(end - value)));
+        if (close == nullptr) return;
+        const size_t length = static_cast<size_t>(close - value);
+        if (!ChargeReferences(state, value, length)) {
+            const unsigned long line =
+                static_cast<unsigned long>(XML_GetCurrentLineNumber(state->parser)) + LinesIn(tag, value);
+            RefuseAt(state, TooCostly(state, "an attribute value", length, value), line);
+            return;
+        }
+        c = close;
+    }
+}
+
+void XMLCALL CheckStart(void* data, const XML_Char*, const XML_Char**) {
+    CheckState* state = static_cast<CheckState*>(data);
+    const long long index = XML_GetCurrentByteIndex(state->parser);
+    EndText(state);
+    const char* tag = Raw(state, index);
+    if (tag != nullptr && !state->refused)
+        ChargeAttributes(state, tag, static_cast<size_t>(XML_GetCurrentByteCount(state->parser)));
+}
+
+void XMLCALL CheckEnd(void* data, const XML_Char*) { EndText(static_cast<CheckState*>(data)); }
+
+void XMLCALL CheckCdataStart(void* data) { EndText(static_cast<CheckState*>(data)); }
+
+void XMLCALL CheckCdataEnd(void* data) {
+    // The section's content is no text: irrXML leaves its '&' as they are.
+    CheckState* state = static_cast<CheckState*>(data);
+    state->textStart = XML_GetCurrentByteIndex(state->parser) + XML_GetCurrentByteCount(state->parser);
 }
 
 void XMLCALL RefuseDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -161,6 +279,7 @@ void XMLCALL RefuseDoctype(void* data, const XML_Char*, const XML_Char*, const X
 }
 
 void XMLCALL CheckComment(void* data, const XML_Char* text) {
+    EndText(static_cast<CheckState*>(data));
     long open = 0;
     for (const XML_Char* c = text; *c != 0; ++c) {
         if (*c == '<') ++open;
@@ -170,6 +289,7 @@ void XMLCALL CheckComment(void* data, const XML_Char* text) {
 }
 
 void XMLCALL CheckInstruction(void* data, const XML_Char*, const XML_Char* text) {
+    EndText(static_cast<CheckState*>(data));
     if (std::strchr(text, '>') != nullptr) Refuse(data, "a processing instruction holding '>'");
 }
 
@@ -192,11 +312,6 @@ XmlCheck CheckWellFormed(const char* text, size_t size) {
         check = {false, 0, "out of memory"};
         return check;
     }
-    CheckState state = {parser, nullptr};
-    XML_SetUserData(parser, &state);
-    XML_SetStartDoctypeDeclHandler(parser, &RefuseDoctype);
-    XML_SetCommentHandler(parser, &CheckComment);
-    XML_SetProcessingInstructionHandler(parser, &CheckInstruction);
     // The XML declaration must open the document: it goes before the wrapper.
     size_t declaration = 0;
     if (size >= 5 && std::memcmp(text, "<?xml", 5) == 0) {
@@ -205,6 +320,18 @@ XmlCheck CheckWellFormed(const char* text, size_t size) {
     }
     static const char kOpen[] = "<dunmarch-document>";
     static const char kClose[] = "</dunmarch-document>";
+    CheckState state;
+    state.parser = parser;
+    state.body = text + declaration;
+    state.bodyStart = static_cast<long long>(declaration + sizeof(kOpen) - 1);
+    state.bodyEnd = state.bodyStart + static_cast<long long>(size - declaration);
+    state.textStart = state.bodyStart;
+    XML_SetUserData(parser, &state);
+    XML_SetStartDoctypeDeclHandler(parser, &RefuseDoctype);
+    XML_SetCommentHandler(parser, &CheckComment);
+    XML_SetProcessingInstructionHandler(parser, &CheckInstruction);
+    XML_SetElementHandler(parser, &CheckStart, &CheckEnd);
+    XML_SetCdataSectionHandler(parser, &CheckCdataStart, &CheckCdataEnd);
     XML_Status status = XML_Parse(parser, text, static_cast<int>(declaration), XML_FALSE);
     if (status == XML_STATUS_OK) status = XML_Parse(parser, kOpen, sizeof(kOpen) - 1, XML_FALSE);
     if (status == XML_STATUS_OK)
@@ -212,9 +339,11 @@ XmlCheck CheckWellFormed(const char* text, size_t size) {
     if (status == XML_STATUS_OK) status = XML_Parse(parser, kClose, sizeof(kClose) - 1, XML_TRUE);
     if (status != XML_STATUS_OK) {
         check.wellFormed = false;
-        check.line = static_cast<unsigned long>(XML_GetCurrentLineNumber(parser));
         const XML_Error code = XML_GetErrorCode(parser);
-        check.error = code == XML_ERROR_ABORTED && state.refusal != nullptr ? state.refusal : XML_ErrorString(code);
+        const bool ours = code == XML_ERROR_ABORTED && state.refused;
+        check.line =
+            ours && state.line != 0 ? state.line : static_cast<unsigned long>(XML_GetCurrentLineNumber(parser));
+        check.error = ours ? state.refusal : XML_ErrorString(code);
     }
     XML_ParserFree(parser);
     return check;

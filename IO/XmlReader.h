@@ -4,6 +4,8 @@
 // it reads records the file's checksum in ContentChecksums as it reads.
 #include <irrlicht/irrXML.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -80,10 +82,19 @@ private:
 }  // namespace io
 }  // namespace irr
 
+// irrXML rebuilds an attribute value or a text once for each '&' in it, so its
+// work there grows with the references times the value's raw length. The
+// document's sum of those products is bounded; a value longer than
+// kXmlCheapValueLength counts kXmlLongValueWeight times.
+constexpr uint64_t kMaxXmlReferenceCost = uint64_t{1} << 26;
+constexpr size_t kXmlCheapValueLength = 64 << 10;
+constexpr uint64_t kXmlLongValueWeight = 512;
+
 // Each returns a new 8-bit reader that the caller deletes. A missing or
 // empty file gives a reader whose first read reports the end. A document that
-// is not well formed XML is refused as a whole: null, after one line on the
-// standard error naming the file and the line of the fault.
+// is not well formed XML, or whose references would cost more than the bound,
+// is refused as a whole: null, after one line on the standard error naming
+// the file and the line of the fault.
 irr::io::IrrXMLReader* CreateXmlReader(const char* fileName);
 irr::io::IrrXMLReader* CreateXmlReader(const std::string& fileName);
 // Takes the handle over; records no checksum.

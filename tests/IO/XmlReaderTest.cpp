@@ -172,3 +172,114 @@ TEST(XmlReaderTest, WellFormedDocumentsOfEveryShapeAreRead) {
         EXPECT_EQ(c.elements, Elements(reader.get())) << c.what;
     }
 }
+
+namespace {
+std::string Repeated(const std::string& unit, size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+// A value of the given length made of plain bytes, then the references.
+std::string EndingIn(const std::string& reference, size_t count, size_t length) {
+    return std::string(length - reference.size() * count, 'x') + Repeated(reference, count);
+}
+
+// The bytes irrXML hands over: attribute values and texts, in document order.
+size_t ValueBytes(irr::io::IrrXMLReader* reader) {
+    size_t bytes = 0;
+    while (reader->read()) {
+        if (reader->getNodeType() == irr::io::EXN_TEXT) bytes += std::strlen(reader->getNodeData());
+        if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;  // others keep the last element's
+        for (int i = 0; i < static_cast<int>(reader->getAttributeCount()); ++i)
+            bytes += std::strlen(reader->getAttributeValue(i));
+    }
+    return bytes;
+}
+}  // namespace
+
+// irrXML's work on a value grows with its references times its length; the
+// document's sum of those is bounded, whatever the layout of the references.
+TEST(XmlReaderTest, CharacterReferencesAreBoundedByWhatTheyCost) {
+    constexpr size_t cheap = kXmlCheapValueLength;
+    // The values at the bound: 2^26 = 1024 * 64 KiB = 512 * 128 KiB.
+    static_assert(kMaxXmlReferenceCost == 1024 * cheap && kXmlLongValueWeight * (128 << 10) == kMaxXmlReferenceCost);
+    std::string shortValues, tooManyShortValues;
+    for (int i = 0; i < 3277; ++i) {  // 64 references in 320 bytes each: the 3277th passes the bound
+        const std::string element = "<v a=\"" + Repeated("&amp;", 64) + "\"/>\n";
+        if (i < 2048) shortValues += element;
+        tooManyShortValues += element;
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t read;  // the bytes of attribute values and texts irrXML hands over, when not 0
+        int line;     // of the refusal; 0: read
+    } cases[] = {
+        {"64 KiB value with 1024 references", "<r>\n<a v=\"" + EndingIn("&amp;", 1024, cheap) + "\"/></r>",
+         cheap - 4 * 1024, 0},
+        {"one reference more", "<r>\n<a\n v=\"" + EndingIn("&amp;", 1025, cheap) + "\"/></r>", 0, 3},
+        {"the same as a text", "<r>\n<a>" + EndingIn("&amp;", 1024, cheap) + "</a></r>", cheap - 4 * 1024, 0},
+        {"a text one reference past", "<r>\n<a>" + EndingIn("&amp;", 1025, cheap) + "</a></r>", 0, 2},
+        {"a text split by references on many lines", "<r>\n<a>" + Repeated("x&#38;\n", 3300) + "</a></r>", 0, 2},
+        {"a value past 64 KiB counts 512 times: 128 KiB, one reference",
+         "<a v=\"" + EndingIn("&lt;", 1, 128 << 10) + "\"/>", (128 << 10) - 3, 0},
+        {"two references there", "<a v=\"" + EndingIn("&lt;", 2, 128 << 10) + "\"/>", 0, 1},
+        {"one reference in a byte more", "<a v=\"" + EndingIn("&lt;", 1, (128 << 10) + 1) + "\"/>", 0, 1},
+        {"two references just past 64 KiB", "<a v=\"" + EndingIn("&lt;", 2, cheap + 1) + "\"/>", 0, 1},
+        {"plain 4 MiB text and value",
+         "<a v=\"" + std::string(4 << 20, 'v') + "\">" + std::string(4 << 20, 't') + "</a>", 8 << 20, 0},
+        {"references over many short values", shortValues, 2048 * 64, 0},
+        {"the same references in one value", "<v a=\"" + Repeated("&amp;", 2048 * 64) + "\"/>", 0, 1},
+        {"enough short values to pass the bound together", tooManyShortValues, 0, 3277},
+        {"a text split by comments is two texts",
+         "<a>" + Repeated("&amp;", 2500) + "<!-- -->" + Repeated("&amp;", 2500) + "</a>", 5000, 0},
+        {"references in one text across a child are two texts",
+         "<a>" + Repeated("&amp;", 2500) + "<b/>" + Repeated("&amp;", 2500) + "</a>", 5000, 0},
+        {"CDATA is read as written", "<a><![CDATA[" + Repeated("&amp;", 5000) + "]]></a>", 0, 0},
+        {"the same references as a text", "<a>" + Repeated("&amp;", 5000) + "</a>", 0, 1},
+        {"references at the top, beside the elements", "<a/>" + Repeated("&amp;", 5000), 0, 1},
+    };
+    TempFolder tmp;
+    for (const Case& c : cases) {
+        tmp.Write("refs.xml", c.text);
+        testing::internal::CaptureStderr();
+        Reader reader(CreateXmlReader(tmp / "refs.xml"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.line == 0) {
+            ASSERT_NE(nullptr, reader) << c.what << said;
+            if (c.read != 0) EXPECT_EQ(c.read, ValueBytes(reader.get())) << c.what;
+        } else {
+            EXPECT_EQ(nullptr, reader) << c.what;
+            EXPECT_NE(std::string::npos, said.find("refs.xml: line " + std::to_string(c.line) + ": "))
+                << c.what << said;
+            EXPECT_NE(std::string::npos, said.find("character references")) << c.what << said;
+        }
+    }
+}
+
+// irrXML drops the byte that follows a value's last named entity when that byte
+// ends the value; numeric references it leaves as written, and two bytes or
+// more after the entity are kept. No file the game or its builder writes has
+// such a value; refusing the document would lose all of it (a whole score list
+// for one player's name), so it reads as irrXML reads it.
+TEST(XmlReaderTest, OneByteAfterAFinalNamedEntityIsLostByIrrXml) {
+    struct Case {
+        std::string value;
+        std::string read;
+    } cases[] = {
+        {"A&amp;B", "A&"}, {"&quot;B", "\""},      {"x&lt;y&gt;z", "x<y>"},          {"A&amp;BC", "A&BC"},
+        {"A&amp;", "A&"},  {"A&#38;B", "A&#38;B"}, {"A&amp;\xc3\xa9", "A&\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        Reader attribute(CreateXmlReaderFromString("<user login=\"" + c.value + "\"/>"));
+        ASSERT_TRUE(attribute->read());
+        EXPECT_EQ(c.read, attribute->getAttributeValueSafe("login")) << c.value;
+
+        Reader text(CreateXmlReaderFromString("<user>" + c.value + "</user>"));
+        ASSERT_TRUE(text->read());
+        ASSERT_TRUE(text->read());
+        EXPECT_EQ(c.read, text->getNodeData()) << c.value;
+    }
+}
