@@ -189,7 +189,8 @@ bool CMissile::Update(int32_t dt, UnitList& units) {
     // for the rest of the battle: it ends having hit nothing, as it would at its length.
     if (hit_ == 0 && stalled) return false;
 
-    if (hit_ != 0 && (!hit_node_ || hit_node_->IsFinished())) return false;
+    // An endless hit effect never finishes: the missile does not wait for it.
+    if (hit_ != 0 && (!hit_node_ || hit_node_->IsFinished() || hit_node_->IsEndless())) return false;
     UpdateNode();
     return true;
 }

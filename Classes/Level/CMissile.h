@@ -34,7 +34,8 @@ public:
     bool IsMissile() const override { return true; }
 
     // False when the missile is done: timed out, flown its length, stopped by a blocked
-    // line, or hit and its hit effect finished.
+    // line or by a step that goes nowhere, or hit and its hit effect finished (or
+    // endless).
     bool Update(int32_t dt, UnitList& units);
     // Applies the weapon to the target; nothing without target or shooter.
     void Hit(const boost::shared_ptr<CUnit>& target);

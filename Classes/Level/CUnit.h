@@ -179,7 +179,8 @@ public:
     bool IsSlowed() const { return FindEffect(Slow) != nullptr; }
     const std::vector<UnitEffect>& GetEffects() const { return effects_; }
     // attach: a child of the action group; otherwise the level shows the effect at the
-    // unit's position and the returned node stays unused. Empty without action group.
+    // unit's position and the returned node stays unused. Empty without action group,
+    // and for an endless effect of a file the action group already shows endless.
     boost::shared_ptr<sg::EmitterNode> AddParticleEffect(const std::string& file, bool attach,
                                                          const char* nodeName = nullptr,
                                                          CGenericObject* userObject = nullptr, int32_t pickGroup = 0);

@@ -139,6 +139,15 @@ boost::shared_ptr<sg::EmitterNode> CUnit::AddParticleEffect(const std::string& f
                                                             CGenericObject* userObject, int32_t pickGroup) {
     if (!action_group_) return boost::shared_ptr<sg::EmitterNode>();
     boost::shared_ptr<sg::EmitterNode> node(new sg::EmitterNode(ParticleFolder() + file));
+    // An endless effect never finishes, and nothing else takes it off: every hit or strike
+    // would add one more running for the rest of the battle. One per unit and file.
+    if (attach && node->IsEndless())
+        for (const boost::shared_ptr<sg::Node>& child : action_group_->GetChildren())
+            if (child->IsType<sg::EmitterNode>()) {
+                const sg::EmitterNode& shown = static_cast<const sg::EmitterNode&>(*child);
+                if (shown.IsEndless() && shown.GetEffectName() == node->GetEffectName())
+                    return boost::shared_ptr<sg::EmitterNode>();
+            }
     if (nodeName != nullptr && *nodeName != 0) node->SetName(nodeName);
     if (userObject != nullptr) node->SetUserData(userObject);
     node->SetPickGroup(pickGroup);

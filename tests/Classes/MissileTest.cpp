@@ -18,6 +18,7 @@
 #include "SceneGraph/Group.h"
 #include "SceneGraph/ModelNode.h"
 #include "UnitFixture.h"
+#include "support/RecordingEffects.h"
 
 using namespace levelfixtures;
 
@@ -326,6 +327,28 @@ TEST_F(MissileTest, AFlightThatCannotMoveEndsAtOnce) {
     level_.Update(33, 0, 0);
     ASSERT_EQ(1u, level_.GetMissiles().size());
     EXPECT_EQ(kBolt, level_.GetMissiles()[0]->GetWeapon()->id);
+}
+
+// A flight that hit waits for its hit effect to finish; an endless one never does, and
+// each arrow would have stayed in the level's list for the rest of the battle.
+TEST_F(MissileTest, AFlightDoesNotWaitForAnEndlessHitEffect) {
+    testsupport::RecordingEffects effects({"particles/blood.prt"});
+    const boost::shared_ptr<CUnit> archer = Spawn("Archer", CUnit::kDefender, 0, 2);
+    const boost::shared_ptr<CUnit> orc = Spawn("Orc", CUnit::kAttacker, 3, 2);
+    for (int shot = 0; shot < 5; ++shot) {
+        SCOPED_TRACE(shot);
+        const boost::shared_ptr<CMissile> arrow = Fire(archer, orc);
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(8, Run(*arrow));  // 1500 away: within 250 at the 8th step of 165
+        EXPECT_TRUE(arrow->HasHit());
+        EXPECT_EQ(300 - 12 * (shot + 1), orc->GetHitPoints());
+    }
+    // The orc shows the endless effect once.
+    int shown = 0;
+    for (const boost::shared_ptr<sg::Node>& child : orc->GetActionGroup()->GetChildren())
+        shown += child->IsType<sg::EmitterNode>() &&
+                 static_cast<sg::EmitterNode&>(*child).GetEffectName() == "particles/blood.prt";
+    EXPECT_EQ(1, shown);
 }
 
 TEST_F(MissileTest, AFlyingMissileSavedAndLoadedFliesOn) {

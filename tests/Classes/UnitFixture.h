@@ -93,6 +93,8 @@ protected:
         Service<ModelLoader>::Register(&models_);
         Service<ClipLoader>::Register(&clips_);
         scope_.RegisterLevel(&level_);
+        // As in a fresh program: no level update has handed out the path search yet.
+        PathSearchToken = 0;
         Draw({"........", "........", "........", "........", "........"});
     }
     ~UnitFixture() override {

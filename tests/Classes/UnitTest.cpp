@@ -384,6 +384,33 @@ TEST_F(UnitTest, EffectNodesAttachedQueuedOrPlacedAndOneFinishedNodeGoesPerStep)
     EXPECT_EQ(1u, level_.GetPlacedObjects().size());
 }
 
+// An endless effect never finishes and nothing else takes it off: each hit or strike
+// showing one added an effect that ran for the rest of the battle. Shown once per unit
+// and file; one-shot effects of the same events are shown each time.
+TEST_F(UnitTest, AnEndlessEventEffectIsShownOncePerUnitAndFile) {
+    testsupport::RecordingEffects effects({"particles/burn.prt"});
+    const boost::shared_ptr<CUnit> unit = Defender("Guard", 2, 2);
+    const boost::shared_ptr<CUnit> other = Defender("Guard", 4, 2);
+    const sg::Group& actions = *unit->GetActionGroup();
+    testsupport::RecordingEffects::Of(static_cast<sg::EmitterNode&>(*actions.GetChildren().at(0))).ended = true;
+    unit->Update(33);  // the spawn effect goes
+    ASSERT_EQ(0u, actions.GetChildCount());
+
+    const boost::shared_ptr<sg::EmitterNode> burning = unit->AddParticleEffect("burn.prt", true);
+    ASSERT_TRUE(burning && burning->IsEndless());
+    for (int hit = 0; hit < 1000; ++hit) {
+        EXPECT_FALSE(unit->AddParticleEffect("burn.prt", true));
+        unit->QueueEffect("burn.prt");
+    }
+    unit->Update(33);
+    ASSERT_EQ(1u, actions.GetChildCount());
+    EXPECT_EQ(burning, actions.GetChildren()[0]);
+    EXPECT_TRUE(other->AddParticleEffect("burn.prt", true));  // another unit shows its own
+    unit->AddParticleEffect("spark.prt", true);
+    unit->AddParticleEffect("spark.prt", true);
+    EXPECT_EQ(3u, actions.GetChildCount());
+}
+
 TEST_F(UnitTest, MeleeReachesTheEightNeighboursOnly) {
     const boost::shared_ptr<CUnit> guard = Defender("Guard", 2, 2);
     const boost::shared_ptr<CUnit> orc = Attacker("Orc", 3, 3);
