@@ -237,10 +237,11 @@ int32_t CUnit::MaxHitPointsOf(const UnitDefinition* definition, int32_t side, in
 
 int32_t CUnit::GetSpeed() const {
     if (definition_ == nullptr) return 0;
-    int32_t speed = static_cast<int32_t>(static_cast<int64_t>(definition_->speed) * 500 / 10);
-    if (const UnitEffect* slow = FindEffect(Slow))
-        speed = static_cast<int32_t>(static_cast<int64_t>(speed) * (100 - static_cast<int64_t>(slow->value)) / 100);
-    return speed;
+    int64_t speed = static_cast<int64_t>(definition_->speed) * 500 / 10;
+    // A spell may slow by more than all of it: the unit stands, as its cooldown does,
+    // rather than walk backwards away from every cell it heads for.
+    if (const UnitEffect* slow = FindEffect(Slow)) speed = speed * (100 - std::min<int64_t>(100, slow->value)) / 100;
+    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, speed)));
 }
 
 int32_t CUnit::GetViewRange() const { return definition_ != nullptr ? definition_->viewRange * 500 + 100 : 0; }
@@ -337,7 +338,8 @@ bool CUnit::IsPlayingAnimation(const std::string& name) const {
 void CUnit::UpdateAnimationSpeed() {
     if (!model_node_) return;
     const UnitEffect* slow = FindEffect(Slow);
-    model_node_->SetSpeed(slow != nullptr ? static_cast<float>(100 - slow->value) / 100.0f : 1.0f);
+    model_node_->SetSpeed(slow != nullptr ? static_cast<float>(100 - static_cast<int64_t>(slow->value)) / 100.0f
+                                          : 1.0f);
 }
 
 void CUnit::UpdateMaterial() {

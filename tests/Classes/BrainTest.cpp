@@ -163,6 +163,37 @@ TEST_F(BrainTest, WalkingOneCellAtTheUnitsSpeed) {
     EXPECT_EQ(CGenericBrain::kNone, brain.GetState());
 }
 
+// A slowdown spell's value comes from the weapons file unbounded: slowed by more than
+// all of its speed, a walker went backwards, away from the cell it headed for, every step
+// until its position overflowed. It stands until the slow passes; a speed-up is held
+// within int32.
+TEST_F(BrainTest, SlowedByMoreThanItsSpeedAWalkerStands) {
+    const boost::shared_ptr<CUnit> orc = Attacker(SpeedUnit(250), 1, 1);
+    CGenericBrain& brain = *orc->GetBrain();
+    brain.GetPath().push_back(Cell(2, 1));
+    brain.SetState(CGenericBrain::kNone);
+    orc->SetDirection(90);
+    brain.SetState(CGenericBrain::kMove, Cell(1, 1), Cell(2, 1));
+    ASSERT_EQ(CGenericBrain::kMove, brain.GetState());
+    for (const int32_t value : {100, 150, 2147483647}) {
+        SCOPED_TRACE(value);
+        orc->AddEffect(Slow, value, 1, "", 5000);
+        EXPECT_EQ(0, orc->GetSpeed());
+        for (int step = 0; step < 200; ++step) {
+            int32_t dt = 33;
+            brain.Update(dt);
+            ASSERT_EQ(750, orc->GetPosition().x);
+        }
+        orc->RemoveSlowEffects();
+    }
+    orc->AddEffect(Slow, -2147483647 - 1, 1, "", 5000);
+    EXPECT_EQ(INT32_MAX, orc->GetSpeed());
+    int32_t dt = 33;
+    brain.Update(dt);  // a step longer than the way: the cell counts as reached
+    EXPECT_TRUE(brain.GetPath().empty());
+    EXPECT_EQ(CGenericBrain::kNone, brain.GetState());
+}
+
 TEST_F(BrainTest, TargetChoice) {
     const boost::shared_ptr<CUnit> guard = Defender("Guard", 4, 2);    // damage rate 16, farther
     const boost::shared_ptr<CUnit> archer = Defender("Archer", 3, 2);  // rate 12, nearer
