@@ -161,29 +161,18 @@ TEST(ChildSpawning, ChildrenThatWouldFillTheirEmittersShareTheInstanceLimits) {
             SetConstant(family.childBlock->Tracks[row], 1.0f);
         family.particle->LifeFrames = 1000;  // the children's particles outlive the test
         SetUpInstance s(family.built);
-        int64_t particlesBefore = 0, mostParticles = 0;
-        size_t emittersBefore = 1, mostEmitters = 0;
+        runfixtures::StepShares shares(s.instance);
         for (int step = 0; step < 40; ++step) {
             s.instance.Step(true);
-            int64_t particles = 0;
-            for (const CEmiter& e : s.instance.m_arrEmiters) particles += e.m_nCount;
-            const size_t emitters = s.instance.m_arrEmiters.size();
-            ASSERT_LE(particles, CParticlesEmiter::kMaxParticles) << "step " << step;
-            ASSERT_LE(particles - particlesBefore, CParticlesEmiter::kBirthsPerStep) << "step " << step;
-            ASSERT_LE(emitters, static_cast<size_t>(CParticlesEmiter::kMaxEmiters)) << "step " << step;
-            ASSERT_LE(emitters, emittersBefore + CParticlesEmiter::kSpawnsPerStep) << "step " << step;
+            ASSERT_TRUE(shares.After(s.instance)) << "step " << step;
             if (step == 0) {
-                EXPECT_EQ(particles,
+                EXPECT_EQ(shares.particles,
                           burst == 4.0f ? 4 * CParticlesEmiter::kSpawnsPerStep : CParticlesEmiter::kBirthsPerStep);
-                EXPECT_EQ(emitters, 1u + CParticlesEmiter::kSpawnsPerStep);
+                EXPECT_EQ(shares.emitters, 1u + CParticlesEmiter::kSpawnsPerStep);
             }
-            particlesBefore = particles;
-            emittersBefore = emitters;
-            mostParticles = std::max(mostParticles, particles);
-            mostEmitters = std::max(mostEmitters, emitters);
         }
-        if (burst == 4.0f) EXPECT_EQ(mostEmitters, static_cast<size_t>(CParticlesEmiter::kMaxEmiters));
-        else EXPECT_EQ(mostParticles, CParticlesEmiter::kMaxParticles);
+        if (burst == 4.0f) EXPECT_EQ(shares.mostEmitters, static_cast<size_t>(CParticlesEmiter::kMaxEmiters));
+        else EXPECT_EQ(shares.mostParticles, CParticlesEmiter::kMaxParticles);
     }
 }
 

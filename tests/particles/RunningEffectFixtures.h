@@ -3,6 +3,8 @@
 // PrtWriter and read back as the game reads them, and particles appended by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "EffectFixtures.h"
@@ -45,6 +47,33 @@ struct SetUpInstance {
 
     WrittenEffect written;
     CParticlesEmiter instance;
+};
+
+// An instance's particles and emitters followed step by step and held against a
+// step's shares of births and spawns and the instance's limits.
+struct StepShares {
+    explicit StepShares(const CParticlesEmiter& instance) : emitters(instance.m_arrEmiters.size()) {}
+    // Counts the instance after a step; a failure names what went beyond its bound.
+    ::testing::AssertionResult After(const CParticlesEmiter& instance) {
+        int64_t counted = 0;
+        for (const CEmiter& e : instance.m_arrEmiters) counted += e.m_nCount;
+        const size_t now = instance.m_arrEmiters.size();
+        const int64_t born = counted - particles, spawned = static_cast<int64_t>(now) - static_cast<int64_t>(emitters);
+        particles = counted;
+        emitters = now;
+        mostParticles = std::max(mostParticles, particles);
+        mostEmitters = std::max(mostEmitters, emitters);
+        if (particles > CParticlesEmiter::kMaxParticles)
+            return ::testing::AssertionFailure() << particles << " particles";
+        if (born > CParticlesEmiter::kBirthsPerStep) return ::testing::AssertionFailure() << born << " births";
+        if (emitters > static_cast<size_t>(CParticlesEmiter::kMaxEmiters))
+            return ::testing::AssertionFailure() << emitters << " emitters";
+        if (spawned > CParticlesEmiter::kSpawnsPerStep) return ::testing::AssertionFailure() << spawned << " spawned";
+        return ::testing::AssertionSuccess();
+    }
+
+    int64_t particles = 0, mostParticles = 0;
+    size_t emitters, mostEmitters = 0;
 };
 
 // The draws of a stream, replayed from its state.
