@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t seen = 0;
     while (reader->read()) {
         seen += std::strlen(reader->getNodeName()) + std::strlen(reader->getNodeData());
-        for (int i = 0; i < reader->getAttributeCount(); ++i) {
+        for (int i = 0; i < static_cast<int>(reader->getAttributeCount()); ++i) {
             seen += std::strlen(reader->getAttributeName(i)) +
                     std::strlen(reader->getAttributeValueSafe(reader->getAttributeName(i)));
             (void)reader->getAttributeValueAsFloat(i);
