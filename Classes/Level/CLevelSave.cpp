@@ -34,11 +34,12 @@ int CLevel::SaveState(MemoryStream& stream) const {
     unit_list_.Save(stream);
     for (uint32_t row = 0; row < height_; ++row)
         for (uint32_t column = 0; column < width_; ++column)
-            stream.WriteInt32(IdOf(rows_[row][column].GetOccupant()));
+            stream.WriteInt32(unit_list_.SavedIdOf(rows_[row][column].GetOccupant()));
     stream.WriteInt32(spot_highlight_mode_);
     stream.WriteInt32(static_cast<int32_t>(selected_defenders_.size()));
-    for (const boost::weak_ptr<CUnit>& defender : selected_defenders_) stream.WriteInt32(IdOf(defender));
-    stream.WriteInt32(IdOf(selected_attacker_));
+    for (const boost::weak_ptr<CUnit>& defender : selected_defenders_)
+        stream.WriteInt32(unit_list_.SavedIdOf(defender));
+    stream.WriteInt32(unit_list_.SavedIdOf(selected_attacker_));
     const boost::shared_ptr<CSpawnPoint> spot = selected_spot_.lock();
     stream.WriteInt32(spot ? spot->GetId() : -1);
     return 1;

@@ -46,6 +46,12 @@ int32_t Length(int64_t x, int64_t y, int64_t z) {
 
 bool IsEmitter(const boost::shared_ptr<sg::Node>& node) { return node && node->IsType<sg::EmitterNode>(); }
 
+// A missile holds its units as long as it lives, past their leaving the level's list.
+int32_t SavedIdOf(const CLevel* level, const boost::shared_ptr<CUnit>& unit) {
+    if (level != nullptr) return level->GetUnitList().SavedIdOf(unit);
+    return unit ? unit->GetId() : -1;
+}
+
 }  // namespace
 
 CMissile::CMissile(CLevel* level, const boost::shared_ptr<CUnit>& shooter, const boost::shared_ptr<CUnit>& target,
@@ -251,8 +257,8 @@ int CMissile::Save(MemoryStream& stream) const {
     record.id = id_;
     record.position = position_;
     record.direction = direction_;
-    record.shooterId = shooter_ ? shooter_->GetId() : -1;
-    record.targetId = target_ ? target_->GetId() : -1;
+    record.shooterId = SavedIdOf(level_, shooter_);
+    record.targetId = SavedIdOf(level_, target_);
     record.weaponId = weapon_ != nullptr ? weapon_->id : -1;
     record.spell = spell_;
     record.start = start_;

@@ -5,6 +5,7 @@
 
 #include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Dictionary/GameDictionary/WeaponDefinition.h"
+#include "Classes/Level/CLevel.h"
 #include "Classes/Level/CLevelNode.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
@@ -14,6 +15,15 @@
 #include "Graphics/AnimationClips/AnimationClips.h"
 #include "Graphics/Model/Model.h"
 #include "SceneGraph/ModelNode.h"
+
+namespace {
+
+// A unit the brain holds may have left the level's list, kept by a missile.
+int32_t SavedIdOf(const CLevel* level, const boost::weak_ptr<CUnit>& unit) {
+    return level != nullptr ? level->GetUnitList().SavedIdOf(unit) : IdOf(unit);
+}
+
+}  // namespace
 
 int CUnit::Save(MemoryStream& stream) const {
     UnitSaveRecord record;
@@ -58,12 +68,12 @@ int CUnit::Save(MemoryStream& stream) const {
             brain.GetCooldown(),   brain.GetTurnFrom(),      brain.GetTurnTo(),
             brain.GetTurnTarget(), brain.GetHomeDirection(), brain.GetPathRetryDelay()};
         std::copy(fields, fields + UnitSaveRecord::kBrainFieldCount, record.brainFields);
-        record.targetId = IdOf(brain.GetCurrentTarget());
+        record.targetId = SavedIdOf(level_, brain.GetCurrentTarget());
         for (const CLevelNode* cell : brain.GetPath())
             record.path.push_back(std::make_pair(cell->GetPosition().x, cell->GetPosition().y));
         if (IsAttacker()) {
             const CAttackerBrain& attacker = static_cast<const CAttackerBrain&>(brain);
-            record.keeperId = IdOf(attacker.GetKeeper());
+            record.keeperId = SavedIdOf(level_, attacker.GetKeeper());
             record.wayPointId = IdOf(attacker.GetWayPoint());
         } else if (IsDefender()) {
             record.homeSpawnPointId = IdOf(static_cast<const CDefenderBrain&>(brain).GetHomeSpot());

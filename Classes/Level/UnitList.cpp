@@ -97,6 +97,11 @@ boost::shared_ptr<CUnit> UnitList::FindShared(const CUnit* unit) const {
     return boost::shared_ptr<CUnit>();
 }
 
+int32_t UnitList::SavedIdOf(const boost::weak_ptr<CUnit>& unit) const {
+    const boost::shared_ptr<CUnit> held = unit.lock();
+    return held && FindShared(held.get()) ? held->GetId() : -1;
+}
+
 boost::weak_ptr<CUnit> UnitList::FindDungeonKeeper() const {
     for (const boost::shared_ptr<CUnit>& unit : units_)
         if (unit->IsDefender() && unit->IsDungeonKeeper()) return unit;

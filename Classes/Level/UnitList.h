@@ -62,6 +62,10 @@ public:
     // What the defenders that are not sold would fetch.
     int32_t GetTotalSellValue(bool includeDead, bool includeKeeper) const;
     int32_t GetNextId() const { return next_id_; }
+    // The id a savegame names a unit by: -1 for none, and for one that has left the list
+    // but is still held (by a missile whose hit effect has not ended, and through that by
+    // a cell or a brain), which no restored battle has.
+    int32_t SavedIdOf(const boost::weak_ptr<CUnit>& unit) const;
 
     // ---- battle-wide orders ----
     // Every defender back on its spot, its brain idle with no path.

@@ -13,6 +13,7 @@
 
 #include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Level/CLevel.h"
+#include "Classes/Level/CMissile.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
 #include "Classes/Loading/GlobalFonts.h"
@@ -129,29 +130,39 @@ TEST_F(OffGridLevelTest, ABattleOnMarkersOffTheGridPlaysIsSavedAndGoesOn) {
     EXPECT_EQ(std::make_pair(0, 0), Place(*second));
 
     // The wave comes; its western attackers come in at the entry without a cell, on
-    // (0, 0, 0), and fight there. Saved at the first death, before any unit has left the
-    // list: a missile whose hit effect plays out of view outlives a target that leaves,
-    // and a save naming it is refused, on the grid as much as off it.
+    // (0, 0, 0), and fight there. No effect runs in this game (none is bound to the
+    // emitter nodes), so a hit effect never ends, as one that does not play: the archers'
+    // missiles outlive the attackers they struck, which leave the list 10 s after dying.
+    // Saved once a missile holds such a unit.
     std::set<int32_t> seen;
     int32_t fromNowhere = 0;
-    bool death = false;
-    for (int step = 0; step < 1800 && !death; ++step) {
+    int32_t held = -1;
+    for (int step = 0; step < 1800 && held == -1; ++step) {
         Play(battle, 1);
-        for (const boost::shared_ptr<CUnit>& unit : units.GetUnits()) {
+        for (const boost::shared_ptr<CUnit>& unit : units.GetUnits())
             if (unit->IsAttacker() && seen.insert(unit->GetId()).second)
                 fromNowhere += Place(*unit) == std::make_pair(0, 0);
-            death = death || !unit->IsAlive();
-        }
+        for (const boost::shared_ptr<CMissile>& missile : battle.GetLevel()->GetMissiles())
+            if (const boost::shared_ptr<CUnit>& target = missile->GetTarget())
+                if (!units.FindShared(target.get())) held = target->GetId();
     }
     EXPECT_GE(fromNowhere, 1);
-    ASSERT_TRUE(death);
+    ASSERT_NE(-1, held);
     const size_t count = units.GetUnits().size();
+    const size_t missiles = battle.GetLevel()->GetMissiles().size();
 
-    // Continued from the file: the level is read again from the same folder.
+    // Continued from the file: the level is read again from the same folder. The missile
+    // comes back without the unit that has gone.
     ASSERT_EQ(1, window_->WriteSavegame(0));
     ASSERT_EQ(1, window_->StartGame(1));
     CDunmarchGame& continued = *window_->GetBattle();
-    EXPECT_EQ(count, continued.GetLevel()->GetUnitList().GetUnits().size());
+    UnitList& restored = continued.GetLevel()->GetUnitList();
+    EXPECT_EQ(count, restored.GetUnits().size());
+    EXPECT_FALSE(continued.GetLevel()->FindUnit(held));
+    EXPECT_EQ(missiles, continued.GetLevel()->GetMissiles().size());
+    for (const boost::shared_ptr<CMissile>& missile : continued.GetLevel()->GetMissiles())
+        for (const CUnit* unit : {missile->GetShooter().get(), missile->GetTarget().get()})
+            EXPECT_TRUE(unit == nullptr || restored.FindShared(unit));
     Play(continued, 900);
     EXPECT_GT(continued.GetStepCounter(), 900u);
     EXPECT_TRUE(assertions.Messages().empty());

@@ -13,8 +13,11 @@
 #include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Battle/CInputMonitor.h"
 #include "Classes/Battle/GameWindow.h"
+#include "Classes/Level/CDefenderBrain.h"
 #include "Classes/Level/CLevel.h"
+#include "Classes/Level/CLevelNode.h"
 #include "Classes/Level/CMissile.h"
+#include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
 #include "Core/FrameClock.h"
 #include "Core/Service.h"
@@ -334,4 +337,53 @@ TEST_F(SavegameTest, TheLevelComesBackAsItWasSaved) {
         live = restored.GetMissiles().empty() || now.x != missileAt.x || now.y != missileAt.y || now.z != missileAt.z;
     }
     EXPECT_TRUE(live);
+}
+
+// A defender struck and then sold leaves the list after its fade while the missile that
+// struck it still holds it (no effect runs here, so no hit effect ends), and with it the
+// cell it stood on and the attackers still aiming at it. The battle saved then comes back
+// without it: its cell empty, its spot free to buy on.
+TEST_F(SavegameTest, ASoldDefenderHeldByAMissileIsGoneFromTheSave) {
+    CDunmarchGame& saved = Battle(1);
+    CLevel& level = *saved.GetLevel();
+    saved.AddGold(10000);
+    for (const boost::weak_ptr<CSpawnPoint>& spot : level.GetSpawnPoints(CSpawnPoint::kDefenderSlot))
+        saved.BuyDefender(spot.lock(), 1);
+    boost::shared_ptr<CUnit> struck;
+    for (int i = 0; i < 3000 && !struck; ++i) {
+        saved.Update(CDunmarchGame::kStepTime, false, true);
+        for (const boost::shared_ptr<CMissile>& missile : level.GetMissiles())
+            if (missile->HasHit() && missile->GetTarget() && missile->GetTarget()->IsDefender() &&
+                !missile->GetTarget()->IsDungeonKeeper())
+                struck = missile->GetTarget();
+    }
+    ASSERT_TRUE(struck);
+    int32_t spot = -1;
+    if (const boost::shared_ptr<CSpawnPoint> home =
+            static_cast<CDefenderBrain*>(struck->GetBrain())->GetHomeSpot().lock())
+        spot = home->GetId();
+    const CLevelNode* cell = level.GetCellOf(struck);
+    ASSERT_TRUE(spot != -1 && cell);
+    const int32_t id = struck->GetId();
+    const IntVector3 place = cell->GetPosition();
+    saved.SellUnit(struck);
+    for (int i = 0; i < 20; ++i) saved.Update(CDunmarchGame::kStepTime, false, true);
+    ASSERT_FALSE(level.GetUnitList().FindShared(struck.get()));
+    ASSERT_EQ(struck, cell->GetOccupant().lock());
+    struck.reset();
+    ASSERT_EQ(1, window_->WriteSavegame(0));
+
+    ASSERT_EQ(1, window_->StartGame(1));
+    CDunmarchGame& loaded = *window_->GetBattle();
+    CLevel& restored = *loaded.GetLevel();
+    EXPECT_FALSE(restored.FindUnit(id));
+    for (const boost::shared_ptr<CMissile>& missile : restored.GetMissiles())
+        EXPECT_TRUE(!missile->GetTarget() || missile->GetTarget()->GetId() != id);
+    EXPECT_TRUE(restored.GetCellAt(place.x, place.y)->GetOccupant().expired());
+    const boost::shared_ptr<CSpawnPoint> free = restored.FindMarker(spot);
+    ASSERT_TRUE(free);
+    EXPECT_TRUE(free->IsFree());
+    const size_t units = restored.GetUnitList().GetUnits().size();
+    loaded.BuyDefender(free, 1);
+    EXPECT_EQ(units + 1, restored.GetUnitList().GetUnits().size());
 }
