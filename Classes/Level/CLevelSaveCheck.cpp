@@ -3,6 +3,7 @@
 // data gives (definitions, weapons, effect files, animation clips), every id one the
 // section or the level holds, every number one the game could have written.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -37,7 +38,6 @@ const size_t kMaxSelection = 4096;
 const int32_t kSellFadeTime = 500;
 // The effects of a missile live at most this much longer than the battle has run.
 const float kEffectAgeSlack = 60.0f;
-const float kMaxAnimationSpeed = 4.0f;
 
 // A point of the grid, in world units.
 bool OnGrid(const CLevel& level, int32_t x, int32_t y) { return x >= 0 && y >= 0 && level.GetCellAt(x, y) != nullptr; }
@@ -70,9 +70,10 @@ bool IsSpotBoost(int32_t value) {
 bool CheckUnitEffect(const UnitEffect& effect) {
     SaveCheck check;
     switch (effect.kind) {
+        // Any value the game data give: a slowdown spell's is the weapon's own; above 100
+        // the unit stands, below 0 it is quickened.
         case Slow:
-            check.In(effect.value, 0, 100)
-                .That(effect.particle.empty() || IsWeaponEffect(effect.particle, {WeaponParticles::kSlowdown}));
+            check.That(effect.particle.empty() || IsWeaponEffect(effect.particle, {WeaponParticles::kSlowdown}));
             break;
         case AutoHeal: check.In(effect.value, 0, 0).That(effect.particle == CUnit::kAutoHealEffectFile); break;
         case Boost: check.That(IsSpotBoost(effect.value)).That(effect.particle == CUnit::kBoostEffectFile); break;
@@ -89,8 +90,9 @@ bool CheckUnitEffect(const UnitEffect& effect) {
 // table cannot be had plays no saved clip.
 bool CheckUnitClip(const UnitSaveRecord& unit, const UnitDefinition& definition) {
     SaveCheck check;
+    // The clip's speed is 1 or what a slow of any value makes of it.
     check.Within(unit.clipFrame, -1e9f, 1e9f)
-        .Within(unit.animationSpeed, 0.0f, kMaxAnimationSpeed)
+        .Within(unit.animationSpeed, CUnit::SlowedClipSpeed(INT32_MAX), CUnit::SlowedClipSpeed(INT32_MIN))
         .In(unit.clipLoops, sg::ModelNode::kPlayClamp, sg::ModelNode::kPlayLoop);
     if (!check.Passed()) return false;
     if (unit.clipName.empty() || definition.animation.empty() || !Service<SavedClipLoader>::Exists()) return true;

@@ -244,6 +244,8 @@ int32_t CUnit::GetSpeed() const {
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, speed)));
 }
 
+float CUnit::SlowedClipSpeed(int32_t slow) { return static_cast<float>(100 - static_cast<int64_t>(slow)) / 100.0f; }
+
 int32_t CUnit::GetViewRange() const { return definition_ != nullptr ? definition_->viewRange * 500 + 100 : 0; }
 
 int32_t CUnit::GetGuardRange() const {
@@ -338,8 +340,7 @@ bool CUnit::IsPlayingAnimation(const std::string& name) const {
 void CUnit::UpdateAnimationSpeed() {
     if (!model_node_) return;
     const UnitEffect* slow = FindEffect(Slow);
-    model_node_->SetSpeed(slow != nullptr ? static_cast<float>(100 - static_cast<int64_t>(slow->value)) / 100.0f
-                                          : 1.0f);
+    model_node_->SetSpeed(slow != nullptr ? SlowedClipSpeed(slow->value) : 1.0f);
 }
 
 void CUnit::UpdateMaterial() {

@@ -138,6 +138,9 @@ public:
     static int32_t MaxHitPointsOf(const UnitDefinition* definition, int32_t side, int32_t level, int32_t boostPercent);
     // Level units per second, slowed by a Slow effect.
     int32_t GetSpeed() const;
+    // The model's clip speed under a Slow of that value, (100 - value) / 100: at 100 or
+    // more the clip stands, below 0 it runs faster.
+    static float SlowedClipSpeed(int32_t slow);
     int32_t GetViewRange() const;
     // Defenders: how far from their spot they fight.
     int32_t GetGuardRange() const;

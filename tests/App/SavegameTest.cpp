@@ -7,12 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Battle/CInputMonitor.h"
 #include "Classes/Battle/GameWindow.h"
+#include "Classes/Dictionary/GameDictionary/GameDictionary.h"
+#include "Classes/Dictionary/GameDictionary/UnitDefinition.h"
 #include "Classes/Level/CDefenderBrain.h"
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CLevelNode.h"
@@ -337,6 +340,71 @@ TEST_F(SavegameTest, TheLevelComesBackAsItWasSaved) {
         live = restored.GetMissiles().empty() || now.x != missileAt.x || now.y != missileAt.y || now.z != missileAt.z;
     }
     EXPECT_TRUE(live);
+}
+
+// A slowdown spell slows by its weapon's value from the game data: the first spell here
+// by 150, more than all of a unit's speed, which holds it still, the second by -300, which
+// quickens it fourfold. The battle saved with both continues with both.
+TEST_F(SavegameTest, SlowsBeyondAllOrBelowNoneAreContinued) {
+    const std::string sample = game_->GetConfig().Paths.WeaponsPath + "weapons.xml";
+    std::ifstream in(sample);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string weapons = text.str();
+    for (const auto& spell :
+         {std::make_pair("id=\"900\"", "value=\"150\""), std::make_pair("id=\"901\"", "value=\"-300\"")}) {
+        const size_t weapon = weapons.find(spell.first);
+        const size_t value = weapons.find("value=\"", weapon);
+        ASSERT_TRUE(weapon != std::string::npos && value != std::string::npos);
+        weapons.replace(value, weapons.find('"', value + 7) + 1 - value, spell.second);
+    }
+    fs::create_directory("slows");
+    std::ofstream("slows/weapons.xml") << weapons;
+    game_->GetConfig().Paths.WeaponsPath = "slows/";
+    // The game data read again from there.
+    Service<GameDictionary>::Unregister();
+    window_->Initialize();
+
+    ASSERT_EQ(1, window_->StartGame(0));
+    CDunmarchGame& saved = *window_->GetBattle();
+    saved.Update(CDunmarchGame::kStepTime, false, true);
+    saved.CloseWarning();  // the data are not the shipped ones
+    for (int i = 0; i < 150; ++i) saved.Update(CDunmarchGame::kStepTime, false, true);
+    const boost::shared_ptr<CUnit> keeper = saved.GetLevel()->GetUnitList().FindDungeonKeeper().lock();
+    std::vector<boost::shared_ptr<CUnit>> attackers;
+    for (const boost::shared_ptr<CUnit>& unit : saved.GetLevel()->GetUnitList().GetUnits())
+        if (unit->IsAttacker() && unit->IsAlive()) attackers.push_back(unit);
+    ASSERT_TRUE(keeper);
+    ASSERT_GE(attackers.size(), 2u);
+    saved.AddGold(1000);
+    saved.CastSpell(0, attackers[0]);
+    saved.Update(CDunmarchGame::kStepTime, false, true);
+    saved.UpgradeUnit(keeper, 1);  // the next spell level, the cooldowns reset
+    saved.CastSpell(0, attackers[1]);
+    saved.Update(CDunmarchGame::kStepTime, false, true);
+    const int32_t ids[2] = {attackers[0]->GetId(), attackers[1]->GetId()};
+    const int32_t slows[2] = {150, -300};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(attackers[i]->FindEffect(Slow));
+        ASSERT_EQ(slows[i], attackers[i]->FindEffect(Slow)->value);
+    }
+    const int32_t speeds[2] = {attackers[0]->GetSpeed(), attackers[1]->GetSpeed()};
+    EXPECT_EQ(0, speeds[0]);
+    EXPECT_EQ(4 * attackers[1]->GetDefinition()->speed * 50, speeds[1]);
+    const uint32_t steps = saved.GetStepCounter();
+    ASSERT_EQ(1, window_->WriteSavegame(0));
+
+    ASSERT_EQ(1, window_->StartGame(1));
+    CDunmarchGame& loaded = *window_->GetBattle();
+    for (int i = 0; i < 2; ++i) {
+        const boost::shared_ptr<CUnit> unit = loaded.GetLevel()->FindUnit(ids[i]);
+        ASSERT_TRUE(unit);
+        ASSERT_TRUE(unit->FindEffect(Slow));
+        EXPECT_EQ(slows[i], unit->FindEffect(Slow)->value);
+        EXPECT_EQ(speeds[i], unit->GetSpeed());
+    }
+    for (int i = 0; i < 30; ++i) loaded.Update(CDunmarchGame::kStepTime, false, true);
+    EXPECT_EQ(steps + 30, loaded.GetStepCounter());
 }
 
 // A defender struck and then sold leaves the list after its fade while the missile that
