@@ -125,7 +125,6 @@ int32_t CDunmarchGame::Load(MemoryStream& stream) {
 
     SaveLimits limits;
     limits.steps = saved.steps;
-    limits.elapsedMs = saved.elapsed;
     for (const WaveRunner& runner : wave_runners_) limits.attackers += runner.GetTotalCount();
     if (!CheckSection(saved) || !CheckRecording(*recording, saved.mapName, saved.steps) ||
         level_->CheckState(record, limits) != 1)

@@ -36,8 +36,9 @@ const size_t kMaxQueuedEffects = 256;
 const size_t kMaxSelection = 4096;
 // A sold unit fades out over this long.
 const int32_t kSellFadeTime = 500;
-// The effects of a missile live at most this much longer than the battle has run.
-const float kEffectAgeSlack = 60.0f;
+// An effect's age counts the frames' real time, also while the battle is paused, so the
+// battle's own time does not bound it: only the longest time a savegame holds, in seconds.
+const float kMaxEffectAge = kMaxTime / 1000.0f;
 
 // A point of the grid, in world units.
 bool OnGrid(const CLevel& level, int32_t x, int32_t y) { return x >= 0 && y >= 0 && level.GetCellAt(x, y) != nullptr; }
@@ -189,12 +190,11 @@ bool InWorld(SaveCheck& check, const IntVector3& point) {
         .Passed();
 }
 
-bool CheckMissileRecord(const MissileSaveRecord& missile, const SavedIds& ids, const SaveLimits& limits) {
+bool CheckMissileRecord(const MissileSaveRecord& missile, const SavedIds& ids) {
     const WeaponDefinition* weapon = CDunmarchGame::FindWeaponDefinition(missile.weaponId);
     if (weapon == nullptr) return false;
     const std::string& flight = weapon->particles.names[WeaponParticles::kFlight];
     const std::string particles = Service<Config>::Exists() ? Service<Config>::Get()->Paths.ParticlesPath : "";
-    const float oldest = static_cast<float>(limits.elapsedMs) / 1000.0f + kEffectAgeSlack;
     const int32_t flightLength = CMissile::GetFlightLengthOf(weapon);
     const int32_t speed = CMissile::GetSpeedOf(weapon);
     SaveCheck check;
@@ -216,7 +216,7 @@ bool CheckMissileRecord(const MissileSaveRecord& missile, const SavedIds& ids, c
         .In(missile.timer, -kStepOvershoot, CMissile::kTimedMissileTime)
         .Flag(missile.hit)
         .That(missile.speed == 1 || missile.speed == speed)
-        .That(missile.effectAge == -1.0f || (missile.effectAge >= 0.0f && missile.effectAge <= oldest))
+        .That(missile.effectAge == -1.0f || (missile.effectAge >= 0.0f && missile.effectAge <= kMaxEffectAge))
         .That(missile.pendingEffectPath.empty() ||
               (!flight.empty() &&
                (missile.pendingEffectPath == flight || missile.pendingEffectPath == particles + flight)))
@@ -240,7 +240,7 @@ int CLevel::CheckState(const LevelSaveRecord& record, const SaveLimits& limits) 
     for (const UnitSaveRecord& unit : record.units)
         if (!CheckUnitRecord(*this, unit, ids, limits)) return 0;
     for (const MissileSaveRecord& missile : record.missiles)
-        if (!CheckMissileRecord(missile, ids, limits)) return 0;
+        if (!CheckMissileRecord(missile, ids)) return 0;
 
     SaveCheck check;
     for (const SpawnPointSaveRecord& spot : record.spots)

@@ -40,11 +40,10 @@ constexpr int32_t kStepOvershoot = 1000;
 
 }  // namespace savecheck
 
-// What the battle's own section says about the level's: its step counter and elapsed
-// time bound the steps and ages the records hold, its waves the attackers.
+// What the battle's own section says about the level's: its step counter bounds the
+// steps the records hold, its waves the attackers.
 struct SaveLimits {
     uint32_t steps = 0;
-    int32_t elapsedMs = 0;
     // Every attacker is sent by a wave: no more than the battle's waves send in all.
     int64_t attackers = 0;
 };

@@ -1,12 +1,15 @@
 // The savegame inside the game: a battle written to "savegame.dat" and continued from
 // it keeps its state; saving again at once gives the same section but the load count;
-// a paused battle keeps its pause time-out; a replay is saved as a live battle; and a
-// file that cannot be used is refused, stays where it is and leaves no battle. The game
-// runs in a scratch game folder (links to the sample data).
+// a paused battle keeps its pause time-out; a replay is saved as a live battle; a file
+// that cannot be used is refused, stays where it is and leaves no battle; and what a
+// battle can come to (slows of any value, a unit gone but still held, an effect older
+// than the battle) is saved and continued. The game runs in a scratch game folder (links
+// to the sample data).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "Core/Service.h"
 #include "GameFixture.h"
 #include "IO/MemoryStream.h"
+#include "SceneGraph/EmitterNode.h"
 #include "platform/win32/Time.h"
 #include "support/AssertionRecorder.h"
 
@@ -454,4 +458,48 @@ TEST_F(SavegameTest, ASoldDefenderHeldByAMissileIsGoneFromTheSave) {
     const size_t units = restored.GetUnitList().GetUnits().size();
     loaded.BuyDefender(free, 1);
     EXPECT_EQ(units + 1, restored.GetUnitList().GetUnits().size());
+}
+
+// An effect's age counts the frames' real time, also while the battle is paused: a battle
+// paused with a hit effect showing, through a frame of 100 s, has it older than the
+// battle itself. Saved then, it continues with the effect at that age.
+TEST_F(SavegameTest, AnEffectOlderThanThePausedBattleIsContinued) {
+    CDunmarchGame& saved = Battle(0);
+    boost::shared_ptr<sg::EmitterNode> effect;
+    for (int i = 0; i < 3000 && !effect; ++i) {
+        saved.Update(CDunmarchGame::kStepTime, false, true);
+        for (const boost::shared_ptr<CMissile>& missile : saved.GetLevel()->GetMissiles())
+            if (missile->GetHitNode()) effect = missile->GetHitNode();
+    }
+    ASSERT_TRUE(effect);
+    saved.Pause();
+    ResetFrameClock();
+    clock_.Advance(100000);
+    TickFrameClock();
+    window_->Update();
+    const float age = effect->GetAge();
+    ASSERT_GT(age, saved.GetElapsedTime() / 1000.0f + 60.0f);
+    effect.reset();
+    ASSERT_EQ(1, window_->WriteSavegame(0));
+    const std::string whole = FileBytes();
+
+    ASSERT_EQ(1, window_->StartGame(1));
+    const CDunmarchGame& loaded = *window_->GetBattle();
+    EXPECT_EQ(0, loaded.GetSpeedMode());
+    bool found = false;
+    for (const boost::shared_ptr<CMissile>& missile : loaded.GetLevel()->GetMissiles())
+        found = found || (missile->GetHitNode() && missile->GetHitNode()->GetAge() == age);
+    EXPECT_TRUE(found);
+
+    // An age no frame could give is still refused.
+    const std::string ageBytes(reinterpret_cast<const char*>(&age), 4);
+    const size_t at = whole.find(ageBytes);
+    ASSERT_NE(std::string::npos, at);
+    ASSERT_EQ(at, whole.rfind(ageBytes));
+    for (const float damaged : {-2.0f, std::numeric_limits<float>::quiet_NaN(), 2e9f}) {
+        std::string bytes = whole;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&damaged), 4);
+        std::ofstream("savegame.dat", std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(0, window_->StartGame(1)) << damaged;
+    }
 }
