@@ -91,8 +91,8 @@ public:
     // What one step may start, whatever the file asks: births attempted and children
     // spawned. The sample's busiest step makes a few dozen; at these a step of any
     // file keeps well inside a sixth of the 30 Hz step.
-    static constexpr int32_t kBirthsPerStep = 1024;
-    static constexpr int32_t kSpawnsPerStep = 256;
+    static constexpr int32_t kBirthsPerStep = 512;
+    static constexpr int32_t kSpawnsPerStep = 128;
 
     // One 30 Hz step: every emitter in order moves its counters, places itself,
     // follows its tracks, emits and advances its particles; finished children are

@@ -162,7 +162,7 @@ TEST(ChildSpawning, ChildrenThatWouldFillTheirEmittersShareTheInstanceLimits) {
         family.particle->LifeFrames = 1000;  // the children's particles outlive the test
         SetUpInstance s(family.built);
         runfixtures::StepShares shares(s.instance);
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 70; ++step) {
             s.instance.Step(true);
             ASSERT_TRUE(shares.After(s.instance)) << "step " << step;
             if (step == 0) {
