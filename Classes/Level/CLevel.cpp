@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include "Classes/Dictionary/Config/Config.h"
 #include "Classes/Dictionary/GameDictionary/GameDictionary.h"
@@ -103,6 +104,13 @@ bool CLevel::ReadLevelFile(const std::string& path) {
     for (const boost::shared_ptr<CSpawnPoint>& marker : markers_) nextIndex = std::max(nextIndex, marker->GetId() + 1);
     for (const boost::shared_ptr<CWayPoint>& point : way_points_) nextIndex = std::max(nextIndex, point->GetId() + 1);
     std::vector<std::pair<boost::shared_ptr<CSpawnPoint>, int32_t>> sideIds;
+    // A link names its points by number; the first point of a number in list order is
+    // the one meant. Looked up, not searched: a file of many points and links would
+    // take time in the square of its size.
+    std::unordered_map<int32_t, boost::shared_ptr<CSpawnPoint>> markerByNumber;
+    std::unordered_map<int32_t, boost::shared_ptr<CWayPoint>> wayPointByNumber;
+    for (const boost::shared_ptr<CSpawnPoint>& marker : markers_) markerByNumber.emplace(marker->GetNumber(), marker);
+    for (const boost::shared_ptr<CWayPoint>& point : way_points_) wayPointByNumber.emplace(point->GetNumber(), point);
 
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
@@ -133,12 +141,14 @@ bool CLevel::ReadLevelFile(const std::string& path) {
                 boost::shared_ptr<CSpawnPoint> point(
                     new CSpawnPoint(this, id, nextIndex++, CellCentre(column), CellCentre(row), facing, kind, variant));
                 markers_.push_back(point);
+                markerByNumber.emplace(point->GetNumber(), point);
                 if (type == kMarkerAttackerEntry)
                     sideIds.push_back(std::make_pair(point, ParseInt32(reader->getAttributeValue("attackerId"))));
                 else if (type == kMarkerDefenderSpot) sideIds.push_back(std::make_pair(point, defenderId));
             } else if (type == kMarkerWayPoint || type == kMarkerLastWayPoint) {
                 way_points_.push_back(boost::shared_ptr<CWayPoint>(
                     new CWayPoint(this, id, nextIndex++, CellCentre(column), CellCentre(row), 0)));
+                wayPointByNumber.emplace(way_points_.back()->GetNumber(), way_points_.back());
             } else if (type == kMarkerScenery) {
                 // Outside the grid, or before any grid, the object is not placed.
                 if (CLevelNode* cell = GetCell(column, row)) {
@@ -154,23 +164,16 @@ bool CLevel::ReadLevelFile(const std::string& path) {
         } else if (element == "LinkTo") {
             const int32_t target = IntAttribute(*reader, 0);
             boost::shared_ptr<CLevelPoint> from;
-            for (const boost::shared_ptr<CSpawnPoint>& marker : markers_)
-                if (marker->GetNumber() == linkSource) {
-                    from = marker;
-                    break;
-                }
-            if (!from)
-                for (const boost::shared_ptr<CWayPoint>& wayPoint : way_points_)
-                    if (wayPoint->GetNumber() == linkSource) {
-                        from = wayPoint;
-                        break;
-                    }
+            const auto marker = markerByNumber.find(linkSource);
+            if (marker != markerByNumber.end()) {
+                from = marker->second;
+            } else {
+                const auto wayPoint = wayPointByNumber.find(linkSource);
+                if (wayPoint != wayPointByNumber.end()) from = wayPoint->second;
+            }
             boost::shared_ptr<CWayPoint> to;
-            for (const boost::shared_ptr<CWayPoint>& wayPoint : way_points_)
-                if (wayPoint->GetNumber() == target) {
-                    to = wayPoint;
-                    break;
-                }
+            const auto toPoint = wayPointByNumber.find(target);
+            if (toPoint != wayPointByNumber.end()) to = toPoint->second;
             if (from && to) {
                 from->AddLink(to);
             } else {

@@ -142,6 +142,29 @@ TEST_F(LevelFileTest, LinksLeadToWayPointsNamedEarlier) {
     EXPECT_EQ(nullptr, WayPoint(2)->GetLink(3).get());
 }
 
+// Numbers shared by several way points name the first of them, in this file or in one
+// read before; a chain of thousands of links reads whole.
+TEST_F(LevelFileTest, ALinkNamesTheFirstPointOfItsNumber) {
+    ASSERT_TRUE(Read(std::string(kGrid) + "<Marker id=\"1\" t=\"3\" c=\"1\" r=\"1\"/>\n"
+                                          "<Marker id=\"2\" t=\"3\" c=\"2\" r=\"1\"/>\n"));
+    std::string second = "<Marker id=\"2\" t=\"3\" c=\"3\" r=\"1\"/>\n";
+    for (int id = 3; id < 3003; ++id) second += "<Marker id=\"" + std::to_string(id) + "\" t=\"3\" c=\"4\" r=\"1\"/>\n";
+    second += "<MarkerFrom id=\"1\"><LinkTo id=\"2\"/></MarkerFrom>\n";
+    for (int id = 3; id < 3002; ++id)
+        second += "<MarkerFrom id=\"" + std::to_string(id) + "\"><LinkTo id=\"" + std::to_string(id + 1) +
+                  "\"/></MarkerFrom>\n";
+    ASSERT_TRUE(Read(second));
+    ASSERT_EQ(3003u, level.GetWayPoints().size());
+    ASSERT_EQ(1u, WayPoint(0)->GetLinks().size());
+    EXPECT_EQ(WayPoint(1), WayPoint(0)->GetLinks()[0]) << "the first file's point 2, not the second's";
+    EXPECT_TRUE(WayPoint(2)->GetLinks().empty());
+    for (size_t i = 3; i + 1 < 3003; ++i) {
+        ASSERT_EQ(1u, WayPoint(i)->GetLinks().size()) << i;
+        ASSERT_EQ(WayPoint(i + 1), WayPoint(i)->GetLinks()[0]) << i;
+    }
+    EXPECT_TRUE(assertions.Messages().empty());
+}
+
 TEST_F(LevelFileTest, LinkToASpawnPointIsReportedAndDropped) {
     ASSERT_TRUE(Read(std::string(kGrid) + "<Marker id=\"1\" t=\"3\" c=\"1\" r=\"1\"/>\n"
                                           "<Marker id=\"2\" t=\"2\" c=\"2\" r=\"2\"/>\n"
