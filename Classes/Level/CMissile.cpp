@@ -46,12 +46,6 @@ int32_t Length(int64_t x, int64_t y, int64_t z) {
 
 bool IsEmitter(const boost::shared_ptr<sg::Node>& node) { return node && node->IsType<sg::EmitterNode>(); }
 
-// A missile holds its units as long as it lives, past their leaving the level's list.
-int32_t SavedIdOf(const CLevel* level, const boost::shared_ptr<CUnit>& unit) {
-    if (level != nullptr) return level->GetUnitList().SavedIdOf(unit);
-    return unit ? unit->GetId() : -1;
-}
-
 }  // namespace
 
 CMissile::CMissile(CLevel* level, const boost::shared_ptr<CUnit>& shooter, const boost::shared_ptr<CUnit>& target,
@@ -257,8 +251,9 @@ int CMissile::Save(MemoryStream& stream) const {
     record.id = id_;
     record.position = position_;
     record.direction = direction_;
-    record.shooterId = SavedIdOf(level_, shooter_);
-    record.targetId = SavedIdOf(level_, target_);
+    // A missile holds its units as long as it lives, past their leaving the level's list.
+    record.shooterId = SavedUnitIdOf(level_, shooter_);
+    record.targetId = SavedUnitIdOf(level_, target_);
     record.weaponId = weapon_ != nullptr ? weapon_->id : -1;
     record.spell = spell_;
     record.start = start_;

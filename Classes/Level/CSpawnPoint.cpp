@@ -33,11 +33,8 @@ CSpawnPoint::CSpawnPoint(CLevel* level, int32_t number, int32_t objectId, int32_
 CSpawnPoint::~CSpawnPoint() = default;
 
 int CSpawnPoint::Save(MemoryStream& stream) const {
-    const boost::shared_ptr<CUnit> occupant = occupant_.lock();
-    int32_t occupantId = occupant ? occupant->GetId() : -1;
-    if (const CLevel* level = GetLevel()) occupantId = level->GetUnitList().SavedIdOf(occupant_);
     if (stream.WriteInt32(move_target_) != 1) return -1;
-    if (stream.WriteInt32(occupantId) != 1) return -1;
+    if (stream.WriteInt32(SavedUnitIdOf(GetLevel(), occupant_)) != 1) return -1;
     return stream.WriteInt32(path_value_) == 1 ? 1 : -1;
 }
 

@@ -16,15 +16,6 @@
 #include "Graphics/Model/Model.h"
 #include "SceneGraph/ModelNode.h"
 
-namespace {
-
-// A unit the brain holds may have left the level's list, kept by a missile.
-int32_t SavedIdOf(const CLevel* level, const boost::weak_ptr<CUnit>& unit) {
-    return level != nullptr ? level->GetUnitList().SavedIdOf(unit) : IdOf(unit);
-}
-
-}  // namespace
-
 int CUnit::Save(MemoryStream& stream) const {
     UnitSaveRecord record;
     record.position = position_;
@@ -68,12 +59,13 @@ int CUnit::Save(MemoryStream& stream) const {
             brain.GetCooldown(),   brain.GetTurnFrom(),      brain.GetTurnTo(),
             brain.GetTurnTarget(), brain.GetHomeDirection(), brain.GetPathRetryDelay()};
         std::copy(fields, fields + UnitSaveRecord::kBrainFieldCount, record.brainFields);
-        record.targetId = SavedIdOf(level_, brain.GetCurrentTarget());
+        // A unit the brain holds may have left the level's list, kept by a missile.
+        record.targetId = SavedUnitIdOf(level_, brain.GetCurrentTarget());
         for (const CLevelNode* cell : brain.GetPath())
             record.path.push_back(std::make_pair(cell->GetPosition().x, cell->GetPosition().y));
         if (IsAttacker()) {
             const CAttackerBrain& attacker = static_cast<const CAttackerBrain&>(brain);
-            record.keeperId = SavedIdOf(level_, attacker.GetKeeper());
+            record.keeperId = SavedUnitIdOf(level_, attacker.GetKeeper());
             record.wayPointId = IdOf(attacker.GetWayPoint());
         } else if (IsDefender()) {
             record.homeSpawnPointId = IdOf(static_cast<const CDefenderBrain&>(brain).GetHomeSpot());

@@ -102,6 +102,10 @@ int32_t UnitList::SavedIdOf(const boost::weak_ptr<CUnit>& unit) const {
     return held && FindShared(held.get()) ? held->GetId() : -1;
 }
 
+int32_t SavedUnitIdOf(const CLevel* level, const boost::weak_ptr<CUnit>& unit) {
+    return level != nullptr ? level->GetUnitList().SavedIdOf(unit) : IdOf(unit);
+}
+
 boost::weak_ptr<CUnit> UnitList::FindDungeonKeeper() const {
     for (const boost::shared_ptr<CUnit>& unit : units_)
         if (unit->IsDefender() && unit->IsDungeonKeeper()) return unit;

@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+class CLevel;
 class CLevelNode;
 class CSpawnPoint;
 class CUnit;
@@ -96,3 +97,7 @@ private:
     Units units_;
     int32_t next_id_ = 0;
 };
+
+// UnitList::SavedIdOf of the level's list; the unit's own id (or -1) for an object
+// that stands in no level.
+int32_t SavedUnitIdOf(const CLevel* level, const boost::weak_ptr<CUnit>& unit);
