@@ -30,6 +30,11 @@ namespace {
 const int32_t kSideStep = 500;
 const int32_t kDiagonalStep = 707;
 
+// The eight neighbours in table order, row by row: column and row steps. The corners
+// are 0, 2, 5 and 7.
+const int32_t kColumnStep[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+const int32_t kRowStep[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
 // An open-list entry is one number: f in the high half, the cell's insertion order in
 // the low half, so that the smallest number is the cell to take next. The order also
 // names the cell (g_opened). f is never negative: g and h are sums of distances.
@@ -195,10 +200,8 @@ int CLevel::FindPath(const CUnit* unit, CLevelNode* start, CLevelNode* goal, std
     const int32_t stride = static_cast<int32_t>(width_) + 2;
     const uint8_t* const cells = search_cells_.data();
     int32_t* const values = g_cell_values.data();
-    // The neighbours in table order: offsets in the search's cells, column and row steps.
+    // The neighbours in table order: offsets in the search's cells.
     const int32_t offsets[8] = {-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1};
-    static const int32_t kColumnStep[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-    static const int32_t kRowStep[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
     const int32_t startColumn = start->position_.x / 500;
     const int32_t startRow = start->position_.y / 500;
     const int32_t goalColumn = goal->position_.x / 500;
@@ -351,8 +354,6 @@ std::vector<uint8_t> CLevel::FindReachableCells(const CLevelNode* start) {
     // goal takes every cell they let it reach, in any order.
     const int32_t stride = static_cast<int32_t>(width_) + 2;
     const uint8_t* const cells = search_cells_.data();
-    static const int32_t kColumnStep[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-    static const int32_t kRowStep[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
     // Taken cells in the search cells' layout; the blocked border is never taken.
     std::vector<uint8_t> taken(search_cells_.size(), 0);
     std::vector<int32_t> pending;
