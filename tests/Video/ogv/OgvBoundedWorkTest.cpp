@@ -331,14 +331,12 @@ TEST_F(OgvBoundedWorkTest, SoundThatNeverGetsAheadIsReadATurnAtATime) {
 TEST_F(OgvBoundedWorkTest, SoundEndingBeforeThePictureKeepsEveryFrame) {
     NullOutputFactory sound;
     manager.SetAudioInterfaceFactory(&sound);
-    videoenc::VideoFormat format;
-    format.frames = 100;
-    format.keyframeInterval = 16;
-    videoenc::SoundTrack track;
-    track.channels = 1;
-    track.rate = 22050;
-    track.interleaved = Tone(1, 22050, 0.5);
-    MemorySource source(videoenc::EncodeOgv(format, &PaintMoving, track));
+    ClipDesc desc;
+    desc.frames = 100;
+    desc.keyframeInterval = 16;
+    desc.channels = 1;
+    desc.soundSeconds = 0.5;
+    MemorySource source(MakeClip(desc));
     OgvVideoClip* clip = Open(source, true, 128);
     ASSERT_NE(nullptr, clip->GetAudioInterface());
     for (int turn = 0; turn < 300 && !clip->IsRestarted(); ++turn) worker.Step();
@@ -358,13 +356,11 @@ TEST_F(OgvBoundedWorkTest, SoundEndingBeforeThePictureKeepsEveryFrame) {
 TEST_F(OgvBoundedWorkTest, ABacklogOfSoundIsFedOverFrames) {
     CountingFactory sound;
     manager.SetAudioInterfaceFactory(&sound);
-    videoenc::VideoFormat format;
-    format.frames = 12;
-    videoenc::SoundTrack track;
-    track.channels = 1;
-    track.rate = 22050;
-    track.interleaved = Tone(1, 22050, 30.0);
-    MemorySource source(videoenc::EncodeOgv(format, &PaintMoving, track));
+    ClipDesc desc;
+    desc.keyframeInterval = 64;
+    desc.channels = 1;
+    desc.soundSeconds = 30.0;
+    MemorySource source(MakeClip(desc));
     OgvVideoClip* clip = Open(source);
     ASSERT_NE(nullptr, sound.last);
     clip->Update(100.0f);

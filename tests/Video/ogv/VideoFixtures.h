@@ -59,6 +59,7 @@ struct ClipDesc {
     th_pixel_fmt pixelFormat = TH_PF_420;
     int channels = 0;
     long rate = 22050;
+    double soundSeconds = 0.0;  // 0: as long as the picture
 };
 
 inline Bytes MakeClip(const ClipDesc& clip) {
@@ -71,7 +72,8 @@ inline Bytes MakeClip(const ClipDesc& clip) {
     videoenc::SoundTrack sound;
     sound.channels = clip.channels;
     sound.rate = clip.rate;
-    if (clip.channels > 0) sound.interleaved = Tone(clip.channels, clip.rate, double(clip.frames) / format.fps);
+    const double seconds = clip.soundSeconds > 0.0 ? clip.soundSeconds : double(clip.frames) / format.fps;
+    if (clip.channels > 0) sound.interleaved = Tone(clip.channels, clip.rate, seconds);
     return videoenc::EncodeOgv(format, &PaintMoving, sound);
 }
 
