@@ -94,6 +94,13 @@ ParticleFloat3 BoxSize(CEmiter& shape, const CEmiterParams& params) {
     return size;
 }
 
+bool FaceTableRefuses(const CEmiter& e, const CEmiterParams& params) {
+    if (e.m_pFaceTable == nullptr || e.m_pFaceTable[kBoxFaceCount - 1] != 0) return false;
+    // A table of an earlier frame says nothing of this frame's box: the birth rebuilds
+    // it and only then knows.
+    return (params.ChannelMask & kKeepFaceTable) != 0 || e.m_nFaceTableFrame == e.m_nFrame;
+}
+
 int32_t PickBoxFace(const int16_t* table, int32_t w) {
     for (int32_t i = 0; i < kBoxFaceCount - 1; ++i)
         if (table[i] >= w && table[i] >= 1) return i;
@@ -145,8 +152,7 @@ bool CParticlesEmiter::EmitParticle(CEmiter& e) {
     if (e.m_pEmiterParams == nullptr || e.m_pParticleParams == nullptr) return true;
     const CEmiterParams& ep = *e.m_pEmiterParams;
     const CParticleParams& pp = *e.m_pParticleParams;
-    if (ep.EmitShape == CEmiterParams::kShapeBox &&
-        (ep.BoxFaceMask == 0 || (e.m_pFaceTable != nullptr && e.m_pFaceTable[kBoxFaceCount - 1] == 0)))
+    if (ep.EmitShape == CEmiterParams::kShapeBox && (ep.BoxFaceMask == 0 || FaceTableRefuses(e, ep)))
         return false;
     // The count is 16 bits: births beyond it are skipped.
     if (e.m_nCount >= CEmiter::kMaxParticles) return true;

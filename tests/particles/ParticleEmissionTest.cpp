@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "RunningEffectFixtures.h"
 #include "particles/CEmiterParams.h"
@@ -86,6 +88,36 @@ TEST(ParticleEmission, ABoxTheFrameLeavesWithoutAFaceIsRefusedWithoutATrace) {
         EXPECT_EQ(run.E().m_iSeed2, seed2) << attempt;
         EXPECT_EQ(GetParticleSeedState(), global) << attempt;
         EXPECT_EQ(run.E().m_nNextAnimFrame, next) << attempt;
+    }
+}
+
+// A box refuses only while its box of the frame has no face: one that grows out of a
+// point, or is a point for a frame, emits again at the first frame it has faces.
+TEST(ParticleEmission, ABoxEmitsAgainOnceItsFrameGivesItFaces) {
+    const struct {
+        const char* what;
+        std::initializer_list<float> sides;  // x, y and z keyed alike
+        std::vector<bool> emits;             // per frame
+    } cases[] = {
+        {"grows from a point", {0, 0, 0, 30, 30}, {false, false, false, true, true}},
+        {"a point in mid-life", {2, 2, 0, 2, 2}, {true, true, false, true, true}},
+    };
+    for (const auto& c : cases) {
+        PlainEmitter plain;
+        plain.emiter->EmitShape = CEmiterParams::kShapeBox;
+        plain.emiter->BoxFaceMask = 0x3c;  // the sides only: a point of a box has none
+        for (CEmiterParams::Row row : {CEmiterParams::ShapeSizeX, CEmiterParams::ShapeSizeY, CEmiterParams::ShapeSizeZ})
+            SetKeys(plain.emiter->Tracks[row], c.sides);
+        Emitting run(plain.built);
+        int16_t count = 0;
+        for (size_t frame = 0; frame < c.emits.size(); ++frame) {
+            run.E().m_nFrame = static_cast<int16_t>(frame);
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                EXPECT_EQ(run.Emit(), c.emits[frame]) << c.what << ", frame " << frame << ", attempt " << attempt;
+                if (c.emits[frame]) ++count;
+            }
+            EXPECT_EQ(run.E().m_nCount, count) << c.what << ", frame " << frame;
+        }
     }
 }
 
