@@ -31,12 +31,6 @@ struct ScorePayload {
 // their count ("%d", without terminator) and encoded as Base64.
 std::string EncodeScorePayload(const ScorePayload& payload);
 
-// The score server answers in a few lines (a list of a few hundred rows at
-// most). A longer reply is refused unread: the XML reader rebuilds a value once
-// per '&' in it, so the work grows with the square of the length, and the
-// transport's 4 MiB of character references would hold the frame for minutes.
-constexpr size_t kMaxScoreReplyLength = 16384;
-
 // The calendar time in seconds since 1970 (UTC), -1 when the clock fails. The
 // submission reads it through this hook, which a test may replace; null puts
 // the system clock back.

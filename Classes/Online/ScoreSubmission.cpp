@@ -73,8 +73,6 @@ bool GameWindow::ParseSubmitReply(bool sent, const std::string& reply) {
     bool accepted = false;
     if (!sent) {
         message = "Error connecting to server (3)";
-    } else if (reply.size() > kMaxScoreReplyLength) {
-        message = "Error getting info from server (2)";
     } else {
         std::unique_ptr<irr::io::IrrXMLReader> reader(CreateXmlReaderFromString(reply));
         if (!reader || !reader->read()) {
@@ -109,8 +107,9 @@ bool GameWindow::ParseHighscoreReply(bool sent, const std::string& reply, std::v
     } else {
         list.clear();
         message = "Error getting info from server (5)";
-        std::unique_ptr<irr::io::IrrXMLReader> reader;
-        if (reply.size() <= kMaxScoreReplyLength) reader.reset(CreateXmlReaderFromString(reply));
+        // Whatever its length: the transport bounds the reply and the reader's check
+        // the work its references cost.
+        std::unique_ptr<irr::io::IrrXMLReader> reader(CreateXmlReaderFromString(reply));
         // Each read moves on by one node of a checked document: at most one turn per byte.
         while (reader && reader->read()) {
             if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;

@@ -184,19 +184,20 @@ std::string ReplyOfLength(const std::string& head, const std::string& unit, cons
     return reply + tail;
 }
 
-// Replies past the limit are refused before they are parsed: a long run of
-// character references would otherwise take minutes to read.
-TEST_F(ScoreReplyTest, RepliesPastTheLimitAreRefusedUnread) {
+// A reply is read whatever its length, up to the transport's 4 MiB; only the reader's
+// check refuses one, when its character references would cost too much to read.
+TEST_F(ScoreReplyTest, RepliesOfAnyLengthAreReadUnlessTheCheckRefusesThem) {
     const std::string head = "<response result=\"1\" info=\"";
     const std::string tail = "\"/>";
+    const size_t transportLimit = 4u << 20;
     struct Case {
         std::string reply;
         bool accepted;
         const char* printed;
     } cases[] = {
-        {ReplyOfLength(head, "&#38;", tail, kMaxScoreReplyLength), true, ""},
-        {ReplyOfLength(head, "x", tail, kMaxScoreReplyLength + 1), false, "Error getting info from server (2)"},
-        {ReplyOfLength(head, "&#38;", tail, 4u << 20), false, "Error getting info from server (2)"},
+        {ReplyOfLength(head, "x", tail, transportLimit), true, ""},
+        {ReplyOfLength(head, "&#38;", tail, 15000), true, ""},
+        {ReplyOfLength(head, "&#38;", tail, transportLimit), false, "Error getting info from server (2)"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -205,24 +206,20 @@ TEST_F(ScoreReplyTest, RepliesPastTheLimitAreRefusedUnread) {
     }
     EXPECT_EQ(3, boxes_.closed);
 
-    // A list as long as the limit is read whole; one byte more and it is refused.
-    const std::string listHead = "<list><response result=\"1\" showmsgboxtext=\"1\" msgboxtext=\"Top\"/>";
-    const std::string row = "<highscore login=\"Ada\" score=\"9\"/>";
-    const std::string listTail = "<ownhighscore pos=\"2\" login=\"Me\" score=\"1\"/></list>";
+    // A list of 3,000 rows is read whole.
+    std::string list = "<list><response result=\"1\" showmsgboxtext=\"1\" msgboxtext=\"Top\"/>";
+    for (int row = 0; row < 3000; ++row)
+        list += "<highscore login=\"Player" + std::to_string(row) + "\" score=\"" + std::to_string(9000 - row) + "\"/>";
+    list += "<ownhighscore pos=\"2\" login=\"Me\" score=\"1\"/></list>";
+    ASSERT_GT(list.size(), 100000u);
     std::vector<HighscoreEntry> rows;
     HighscoreEntry own;
-    const std::string full = ReplyOfLength(listHead, row, listTail, kMaxScoreReplyLength);
-    EXPECT_TRUE(GameWindow::ParseHighscoreReply(true, full, rows, own));
-    EXPECT_EQ((kMaxScoreReplyLength - listHead.size() - listTail.size()) / row.size(), rows.size());
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ("Ada", rows.back().name);
+    EXPECT_TRUE(GameWindow::ParseHighscoreReply(true, list, rows, own));
+    ASSERT_EQ(3000u, rows.size());
+    EXPECT_EQ("Player2999", rows.back().name);
+    EXPECT_EQ(6001, rows.back().score);
     EXPECT_EQ(2, own.position);
-    own = HighscoreEntry();
-    EXPECT_FALSE(GameWindow::ParseHighscoreReply(true, full + " ", rows, own));
-    EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(-1, own.position);
-    EXPECT_EQ((std::vector<std::string>{"MsgBox.xml: Top", "MsgBox.xml: Error getting info from server (5)"}),
-              boxes_.shown);
+    EXPECT_EQ((std::vector<std::string>{"MsgBox.xml: Top"}), boxes_.shown);
 }
 
 }  // namespace
