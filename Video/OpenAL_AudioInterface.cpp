@@ -135,11 +135,8 @@ void OpenAL_AudioInterface::Pause() {
 }
 
 void OpenAL_AudioInterface::Play() {
-    // A source without sound would report playing at position 0 and hold the clock.
-    if (!queuedBuffers.empty()) {
-        alSourcePlay(source);
-        CheckAL();
-    }
+    alSourcePlay(source);
+    CheckAL();
     paused = false;
 }
 

@@ -12,15 +12,8 @@ void OgvThread::Start() {
 }
 
 void OgvThread::Join() {
-    {
-        std::lock_guard<std::mutex> lock(wake_mutex_);
-        running = false;
-    }
-    wake_.notify_all();
+    running = false;
     if (thread_.joinable()) thread_.join();
 }
 
-void OgvThread::Wait(int ms) {
-    std::unique_lock<std::mutex> lock(wake_mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running.load(); });
-}
+void OgvThread::Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -4,8 +4,6 @@
 // library's waits are real time (never the platform's Sleep, which a test's fake clock
 // turns into a yield that moves the clock).
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 class OgvThread {
@@ -19,18 +17,17 @@ public:
     virtual void Execute() = 0;
 
     void Start();
-    // Lowers the flag, wakes a Wait in progress and waits for the thread to end.
+    // Lowers the flag and waits for the thread to end: the thread sees the flag at its
+    // next turn, after the work or the wait it is in.
     void Join();
     bool IsRunning() const { return running.load(); }
 
 protected:
-    // Waits ms milliseconds of real time, or less when Join lowers the flag meanwhile.
-    void Wait(int ms);
+    // Sleeps ms milliseconds of real time.
+    static void Wait(int ms);
 
     std::atomic<bool> running{false};
 
 private:
     std::thread thread_;
-    std::mutex wake_mutex_;
-    std::condition_variable wake_;
 };

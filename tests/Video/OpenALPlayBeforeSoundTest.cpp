@@ -1,5 +1,5 @@
-// A clip's sound output played before any of its sound has arrived: the source is not
-// started empty, the clock goes on by the frame time, and the first quarter second of
+// A clip's sound output played before any of its sound has arrived: an empty source
+// does not play, the clock goes on by the frame time, and the first quarter second of
 // sound starts the source at its start.
 #include <gtest/gtest.h>
 

@@ -216,7 +216,7 @@ TEST_F(OgvBoundedWorkTest, LateFramesAreDecodedAFewATurn) {
 
 // A seek into 20000 predicted frames whose pages claim keyframes that are not there: the
 // wait for a keyframe goes on over turns and ends with the data; a looping clip finds the
-// keyframe at its start. One turn used to skip through to the end.
+// keyframe at its start. No single turn skips through to the end.
 TEST_F(OgvBoundedWorkTest, SeekWithoutAKeyframeWaitsOverTurns) {
     const Bytes bytes = PredictedRun(64, 20000);
     for (bool loop : {false, true}) {
@@ -297,7 +297,7 @@ TEST_F(OgvBoundedWorkTest, FrameCountBeyondAnInt) {
 // --- reading and the sound --------------------------------------------------------------
 
 // 5 MB of sound pages that stay at time 0 before the picture: a turn reads a turn's share
-// of them, and the picture behind them still comes. One turn used to read all of them.
+// of them, and the picture behind them still comes. No turn reads them all.
 TEST_F(OgvBoundedWorkTest, SoundThatNeverGetsAheadIsReadATurnAtATime) {
     NullOutputFactory sound;
     manager.SetAudioInterfaceFactory(&sound);
@@ -326,8 +326,8 @@ TEST_F(OgvBoundedWorkTest, SoundThatNeverGetsAheadIsReadATurnAtATime) {
 }
 
 // Sound half a second long under a picture of four: a looping clip shows all 100 frames
-// before it starts again. Reading on for sound that had ended took the rest of the file
-// at once, and the rewind threw it away: 12 frames a loop.
+// before it starts again. Once the sound has ended, nothing reads on for it: the frames
+// still to come stay in the file for the turns that decode them.
 TEST_F(OgvBoundedWorkTest, SoundEndingBeforeThePictureKeepsEveryFrame) {
     NullOutputFactory sound;
     manager.SetAudioInterfaceFactory(&sound);
@@ -410,7 +410,7 @@ TEST_F(OgvBoundedWorkTest, RewindAfterABacklogOfSound) {
 
 // Headers looked for in data without pages, among more start pages than a clip has, and
 // behind the first header where the rest is junk: the search ends within a few pages'
-// length. It used to read every byte, twice.
+// length, under a million bytes read of up to four.
 TEST_F(OgvBoundedWorkTest, HeadersAreLookedForNear) {
     Bytes starts;
     for (int serial = 1; starts.size() < 1500000; ++serial) {
@@ -448,7 +448,7 @@ TEST_F(OgvBoundedWorkTest, HeadersAreLookedForNear) {
 // A seek into 12 MB of another stream's pages, between the clip's frames and a last page
 // that claims a millionth frame, with sound that never reaches the time: the bisection
 // reads the pages in its interval and stops when it no longer shrinks, the search for the
-// sound a turn's share. Passes that each read to the end used to read it dozens of times.
+// sound a turn's share. The whole seek reads fewer bytes than four times the file.
 TEST_F(OgvBoundedWorkTest, SeekOverDataWithoutVideo) {
     NullOutputFactory sound;
     manager.SetAudioInterfaceFactory(&sound);
