@@ -179,11 +179,10 @@ int32_t CDunmarchGame::CanHideAll(const std::vector<boost::weak_ptr<CUnit>>& uni
         Set(tooExpensive, 1);
         return 0;
     }
-    return present > 0 && passing == present ? 1 : 0;
+    return passing == present ? 1 : 0;
 }
 
 int32_t CDunmarchGame::CanSellAll(const std::vector<boost::weak_ptr<CUnit>>& units) const {
-    if (units.empty()) return 0;
     for (const boost::weak_ptr<CUnit>& entry : units)
         if (CanSell(entry.lock()) == 0) return 0;
     return 1;

@@ -143,6 +143,11 @@ TEST_F(BattleActionsTest, GroupChecksRefuseMixturesAndSpareHeroesAndTheKeeper) {
     EXPECT_EQ(0, Battle().CanHideAll(List{a, b}, &dear, &hidden));
 
     EXPECT_EQ(0, Battle().CanSellAll(List{a, hero}));
+    // No unit fails a check that every unit must pass; nothing can be healed in none.
+    EXPECT_EQ(1, Battle().CanSellAll(List{}));
+    EXPECT_EQ(1, Battle().CanHideAll(List{}, &dear, &hidden));
+    EXPECT_EQ(0, dear);
+    EXPECT_EQ(0, Battle().CanHealAll(List{}, &dear, &resurrection));
     const int32_t gold = Gold();
     const int32_t value = Battle().GetSellValueAll(List{a, b, hero, keeper});
     EXPECT_EQ(a->GetSellValue() + b->GetSellValue(), value);
