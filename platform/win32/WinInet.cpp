@@ -24,9 +24,20 @@ struct Settings {
     long wholeMs = kWholeMs;
 };
 
-std::mutex g_mutex;
-Settings g_settings;
-platform::InternetConnectionRecord g_last;
+// Never destroyed: a request thread may still be running while the program ends and
+// tears its statics down.
+struct SharedState {
+    std::mutex mutex;
+    Settings settings;
+    platform::InternetConnectionRecord last;
+};
+SharedState& Shared() {
+    static SharedState* const state = new SharedState();
+    return *state;
+}
+std::mutex& g_mutex = Shared().mutex;
+Settings& g_settings = Shared().settings;
+platform::InternetConnectionRecord& g_last = Shared().last;
 
 // The environment is read once, before any setter or request uses the settings.
 Settings& SettingsLocked() {
