@@ -1,9 +1,11 @@
 // Parsing the score server's replies of up to 4 MiB (the transport refuses longer ones),
 // each the costliest of its kind that the reader's check accepts: the most rows, the
 // longest values, and character references at the check's bound, spread over many values
-// or in one. The whole parse is timed, the check included. Goal: every reply at most
-// 500 ms (a wait box is up while a reply is read).
+// or in one. The whole parse is timed, the check included, in real time (worst_ms) and on
+// the thread's CPU clock (worst_cpu_ms, which a busy machine does not inflate). Goal: every
+// reply at most 500 ms (a wait box is up while a reply is read).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,12 @@
 namespace {
 
 using Morvane::GameWindow;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 constexpr size_t kTransportLimit = 4u << 20;
 const std::string kHead = "<list><response result=\"1\" showmsgboxtext=\"0\" msgboxtext=\"\"/>";
@@ -89,9 +97,10 @@ void BM_Reply(benchmark::State& state) {
         return;
     }
     std::vector<HighscoreEntry> rows;
-    double worst = 0.0;
+    double worst = 0.0, worstCpu = 0.0;
     for (auto _ : state) {
         HighscoreEntry own;
+        const double cpu = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         const bool read = shape.submit ? GameWindow::ParseSubmitReply(true, reply)
                                        : GameWindow::ParseHighscoreReply(true, reply, rows, own);
@@ -99,8 +108,10 @@ void BM_Reply(benchmark::State& state) {
         benchmark::DoNotOptimize(read);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds * 1000.0);
+        worstCpu = std::max(worstCpu, ThreadCpuMs() - cpu);
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
     state.counters["bytes"] = static_cast<double>(reply.size());
     state.counters["rows"] = static_cast<double>(rows.size());
 }
