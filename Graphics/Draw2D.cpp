@@ -1,5 +1,6 @@
 #include "Graphics/Draw2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,13 @@ const int kRimPoints = 40;
 const Color kWhite(255, 255, 255, 255);
 
 bool Bound() { return g_state.d3d_device != nullptr && g_state.device != nullptr && g_state.effect; }
+
+// A pen position in whole pixels. Text is placed at points projected from the world,
+// which lie far off the screen, or are not a number, beside and behind the eye.
+int32_t PenOf(float x) {
+    if (!(x == x)) return 0;
+    return static_cast<int32_t>(std::max(-1.0e9f, std::min(1.0e9f, x)));
+}
 
 // A vertex at screen position (x, y), placed on the back buffer.
 ScreenVertex Vertex(float x, float y, float u = 0.0f, float v = 0.0f) {
@@ -387,8 +395,8 @@ int LayoutGlyphs(SpriteFont& font, float x, float y, const std::wstring& text, S
         cursor.started = true;
         cursor.next = 0;
         cursor.line = 0;
-        cursor.pen_x = static_cast<int32_t>(x);
-        cursor.pen_y = static_cast<int32_t>(y);
+        cursor.pen_x = PenOf(x);
+        cursor.pen_y = PenOf(y);
         if (!offsets.empty()) {
             cursor.pen_x += offsets[0];
         }
@@ -402,8 +410,8 @@ int LayoutGlyphs(SpriteFont& font, float x, float y, const std::wstring& text, S
         if (character == 13) {
             ++cursor.line;
             cursor.pen_x = static_cast<size_t>(cursor.line) < offsets.size()
-                               ? static_cast<int32_t>(x + static_cast<float>(offsets[cursor.line]))
-                               : static_cast<int32_t>(x);
+                               ? PenOf(x + static_cast<float>(offsets[cursor.line]))
+                               : PenOf(x);
             cursor.pen_y += g_state.line_advance;
             continue;
         }

@@ -16,6 +16,16 @@ struct IntVector3 {
 };
 
 int32_t IntVector3DistanceSquared(const IntVector3& a, const IntVector3& b);
+// The same in 64 bits, for the battle's range tests: two places a hundred cells apart
+// are beyond int32 squared. Exact up to INT64_MAX, at which the farthest pairs are held.
+inline int64_t IntVector3DistanceSquared64(const IntVector3& a, const IntVector3& b) {
+    typedef __int128 Wide;
+    const Wide dx = static_cast<Wide>(a.x) - b.x;
+    const Wide dy = static_cast<Wide>(a.y) - b.y;
+    const Wide dz = static_cast<Wide>(a.z) - b.z;
+    const Wide sum = dx * dx + dy * dy + dz * dz;
+    return sum > INT64_MAX ? INT64_MAX : static_cast<int64_t>(sum);
+}
 // Square root of the squared distance, taken in single precision and truncated.
 // Inline: the path search asks it for every cell it opens.
 inline int32_t IntVector3Distance(const IntVector3& a, const IntVector3& b) {

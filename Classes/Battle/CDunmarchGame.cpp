@@ -7,6 +7,7 @@
 #include "Classes/Dictionary/GameDictionary/GameDictionary.h"
 #include "Classes/Dictionary/GameDictionary/WeaponDefinition.h"
 #include "Classes/Level/CLevel.h"
+#include "Classes/Level/GoldSums.h"
 #include "Core/Service.h"
 #include "Graphics/Texture2D.h"
 #include "SceneGraph/Camera.h"
@@ -187,10 +188,7 @@ const SpawnPointType* CDunmarchGame::FindSpawnPointType(int32_t type) {
     return nullptr;
 }
 
-void CDunmarchGame::AddGold(int32_t amount) {
-    // Wraps like the rest of the game's int32 arithmetic instead of overflowing.
-    gold_ = static_cast<int32_t>(static_cast<uint32_t>(gold_) + static_cast<uint32_t>(amount));
-}
+void CDunmarchGame::AddGold(int32_t amount) { gold_ = goldsums::Sum(gold_, amount); }
 
 void CDunmarchGame::AddFloatingText(const std::string& text, const IntVector3& position) {
     floating_texts_.push_back(FloatingText(text, position));

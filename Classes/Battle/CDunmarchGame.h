@@ -156,8 +156,10 @@ public:
     void UpdateViewDirection();
     // From the eye along the view direction to the ground (z = 0); 1 when it never meets it.
     float GetGroundDistance() const;
-    // The set-up's ground distance over today's; 1 when today's is about 0.
+    // The set-up's ground distance over today's; 1 when today's is about 0, held to at
+    // most kMaxZoomFactor.
     float GetZoomFactor() const;
+    static constexpr float kMaxZoomFactor = 1000.0f;
 
     // The eye moved, held inside the camera boundary; the view direction stays.
     void PanCamera(const Vector3& delta);

@@ -14,6 +14,7 @@
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
+#include "Classes/Level/GoldSums.h"
 #include "Classes/Level/SaveCheck.h"
 #include "platform/Trace.h"
 
@@ -22,9 +23,6 @@ namespace {
 void Set(int32_t* flag, int32_t value) {
     if (flag != nullptr) *flag = value;
 }
-
-// The prices summed as the unit prices are: in unsigned arithmetic.
-int32_t Sum(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
 bool IsOrdinaryDefender(const CUnit& unit) { return unit.IsDefender() && !unit.IsHero() && !unit.IsDungeonKeeper(); }
 
@@ -325,20 +323,20 @@ int32_t CDunmarchGame::GetSellValueAll(const std::vector<boost::weak_ptr<CUnit>>
     int32_t sum = 0;
     for (const boost::weak_ptr<CUnit>& entry : units) {
         const boost::shared_ptr<CUnit> unit = entry.lock();
-        if (CanSell(unit) != 0) sum = Sum(sum, GetSellValue(unit));
+        if (CanSell(unit) != 0) sum = goldsums::Sum(sum, GetSellValue(unit));
     }
     return sum;
 }
 
 int32_t CDunmarchGame::GetHealPriceAll(const std::vector<boost::weak_ptr<CUnit>>& units) {
     int32_t sum = 0;
-    for (const boost::weak_ptr<CUnit>& entry : units) sum = Sum(sum, GetHealPrice(entry.lock()));
+    for (const boost::weak_ptr<CUnit>& entry : units) sum = goldsums::Sum(sum, GetHealPrice(entry.lock()));
     return sum;
 }
 
 int32_t CDunmarchGame::GetHidePriceAll(const std::vector<boost::weak_ptr<CUnit>>& units) {
     int32_t sum = 0;
-    for (const boost::weak_ptr<CUnit>& entry : units) sum = Sum(sum, GetHidePrice(entry.lock()));
+    for (const boost::weak_ptr<CUnit>& entry : units) sum = goldsums::Sum(sum, GetHidePrice(entry.lock()));
     return sum;
 }
 

@@ -1,5 +1,6 @@
 // The battle's level and waves from its map, its tear-down, its camera geometry and the
 // HUD's layout file "ingame.xml".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -95,7 +96,11 @@ float CDunmarchGame::GetGroundDistance() const {
 
 float CDunmarchGame::GetZoomFactor() const {
     const float distance = GetGroundDistance();
-    return std::fabs(distance) > 0.0001f ? reference_distance_ / distance : 1.0f;
+    const float zoom = std::fabs(distance) > 0.0001f ? reference_distance_ / distance : 1.0f;
+    // A camera brought down to the ground, or a view whose eye lies on it, would make the
+    // overlay and the pick rectangles, which are sized by this, endless or not a number.
+    if (!(zoom == zoom)) return 1.0f;
+    return std::max(0.0f, std::min(kMaxZoomFactor, zoom));
 }
 
 void CDunmarchGame::ReadHudLayout() {

@@ -9,6 +9,7 @@
 #include "Classes/Battle/HudTables.h"
 #include "Classes/Dictionary/GameDictionary/MapDefinition.h"
 #include "Classes/Level/CLevel.h"
+#include "Classes/Level/GoldSums.h"
 #include "Core/FrameClock.h"
 #include "Core/Language.h"
 #include "Core/Service.h"
@@ -23,11 +24,6 @@ namespace {
 
 BattleMessageBoxes* Boxes() {
     return Service<BattleMessageBoxes>::Exists() ? Service<BattleMessageBoxes>::Get() : nullptr;
-}
-
-// Percent of a sum, truncated toward zero.
-int32_t PercentOf(int32_t value, int32_t percent) {
-    return static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100);
 }
 
 void CountDownHighlights(HudButton* buttons, int count, int32_t dt) {
@@ -128,8 +124,8 @@ void CDunmarchGame::EndWave(int32_t index) {
     const WaveRunner& current = wave_runners_[static_cast<size_t>(
         std::min<int32_t>(std::max(0, wave_index_), static_cast<int32_t>(wave_runners_.size()) - 1))];
     wave_gold_ = ended.GetWaveGold();
-    bonus_gold_ = PercentOf(gold_, current.GetBonusPercent());
-    survival_gold_ = PercentOf(units.GetTotalSellValue(false, false), current.GetSurvivalPercent());
+    bonus_gold_ = goldsums::PercentOf(gold_, current.GetBonusPercent());
+    survival_gold_ = goldsums::PercentOf(units.GetTotalSellValue(false, false), current.GetSurvivalPercent());
     newly_available_defender_ = GetNextDefenderUnlock(map_name_, index + 1);
     UpdateScore();
     AddGold(wave_gold_);
@@ -186,7 +182,7 @@ void CDunmarchGame::TickPauseTimeout() {
 }
 
 void CDunmarchGame::UpdateScore() {
-    if (level_) score_ = level_->GetUnitList().GetTotalSellValue(true, false) + gold_;
+    if (level_) score_ = goldsums::Sum(level_->GetUnitList().GetTotalSellValue(true, false), gold_);
 }
 
 void CDunmarchGame::ResetSpellCooldowns() { std::fill(spell_cooldowns_, spell_cooldowns_ + 3, 0); }

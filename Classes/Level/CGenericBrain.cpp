@@ -47,13 +47,6 @@ IntVector3 Normalised(const IntVector3& v, int64_t length) {
                       static_cast<int32_t>(v.z * length / current));
 }
 
-int64_t DistanceSquared(const IntVector3& a, const IntVector3& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dy = static_cast<int64_t>(a.y) - b.y;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // One candidate group of the target search.
 struct Candidates {
     std::vector<boost::weak_ptr<CUnit>> units;
@@ -330,7 +323,7 @@ void CGenericBrain::MoveStep(int32_t& dt) {
     if (unit_ == nullptr || unit_->GetLevel() == nullptr || path_.empty()) return;
     const IntVector3 target = CellCentreOf(path_.back()->GetPosition());
     IntVector3 position = unit_->GetPosition();
-    const int64_t dd = DistanceSquared(position, target);
+    const int64_t dd = IntVector3DistanceSquared64(position, target);
     const IntVector3 direction =
         Normalised(IntVector3(target.x - position.x, target.y - position.y, target.z - position.z), 100);
     const int64_t speed = unit_->GetSpeed();
@@ -376,7 +369,7 @@ void CGenericBrain::SearchTarget(const boost::weak_ptr<CGenericObject>& anchor, 
     // The anchor limits this unit, not the candidates: out of range, none is kept.
     if (const boost::shared_ptr<CGenericObject> fixed = anchor.lock()) {
         const int64_t range = anchorRange;
-        if (DistanceSquared(unit_->GetPosition(), fixed->GetPosition()) > range * range) {
+        if (IntVector3DistanceSquared64(unit_->GetPosition(), fixed->GetPosition()) > range * range) {
             if (current && !current->IsAlive()) ClearTarget();
             return;
         }
@@ -402,7 +395,7 @@ void CGenericBrain::SearchTarget(const boost::weak_ptr<CGenericObject>& anchor, 
             (here == nullptr || here->IsAdjacent(other->GetCell()) == 0))
             continue;
         Candidates& group = melee && other->GetPursuers().size() >= 4 ? secondary : primary;
-        group.Add(other, DistanceSquared(unit_->GetPosition(), other->GetPosition()));
+        group.Add(other, IntVector3DistanceSquared64(unit_->GetPosition(), other->GetPosition()));
     }
     if (unit_->IsDefender() && primary.units.empty()) primary.Swap(secondary);
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "Classes/Dictionary/Config/Config.h"
+#include "Classes/Dictionary/GameDictionary/DataLimits.h"
 #include "Classes/Dictionary/GameDictionary/GameDictionary.h"
 #include "Classes/Level/CLevelObject.h"
 #include "Classes/Level/CSpawnPoint.h"
@@ -59,12 +60,14 @@ int32_t IntAttribute(irr::io::IrrXMLReader& reader, int index) {
     return ParseInt32(reader.getAttributeValue(index));
 }
 
-// The centre of a column or row in grid units, held to int32: a marker that far out
-// lies outside every grid all the same.
-int32_t CellCentre(int32_t cell) {
-    const int64_t centre = static_cast<int64_t>(cell) * 500 + 250;
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, centre)));
+// Held to -most .. most: a marker's place far outside every grid, or its facing in
+// degrees, means the same nearer in, and the battle's sums of places and turns fit.
+int32_t HeldAttribute(irr::io::IrrXMLReader& reader, int index, int32_t most) {
+    return std::max(-most, std::min(most, IntAttribute(reader, index)));
 }
+
+// The centre of a column or row in grid units.
+int32_t CellCentre(int32_t cell) { return cell * 500 + 250; }
 
 std::string LowerCasePath(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -125,18 +128,18 @@ bool CLevel::ReadLevelFile(const std::string& path) {
             const int32_t count = static_cast<int32_t>(reader->getAttributeCount());
             const int32_t id = IntAttribute(*reader, 0);
             const int32_t type = IntAttribute(*reader, 1);
-            const int32_t column = IntAttribute(*reader, 2);
-            const int32_t row = IntAttribute(*reader, 3);
+            const int32_t column = HeldAttribute(*reader, 2, kMaxDataCells);
+            const int32_t row = HeldAttribute(*reader, 3, kMaxDataCells);
             if (type == kMarkerKeeper || type == kMarkerAttackerEntry || type == kMarkerDefenderSpot) {
                 int32_t facing = 0;
                 int32_t variant = 0;
                 int32_t kind = CSpawnPoint::kKeeperPlace;
                 if (type == kMarkerKeeper) {
-                    if (count >= 5) facing = IntAttribute(*reader, 4);
+                    if (count >= 5) facing = HeldAttribute(*reader, 4, kMaxDataCoordinate);
                 } else {
                     kind = type == kMarkerAttackerEntry ? CSpawnPoint::kAttackerEntry : CSpawnPoint::kDefenderSlot;
                     if (type == kMarkerDefenderSpot && count >= 5) variant = IntAttribute(*reader, 4);
-                    if (count >= 6) facing = IntAttribute(*reader, 5);
+                    if (count >= 6) facing = HeldAttribute(*reader, 5, kMaxDataCoordinate);
                 }
                 boost::shared_ptr<CSpawnPoint> point(
                     new CSpawnPoint(this, id, nextIndex++, CellCentre(column), CellCentre(row), facing, kind, variant));

@@ -115,7 +115,8 @@ void CLevel::DrawOverlay() const {
                 percent = unit->GetResurrectProgress();
             }
             if (bar != nullptr)
-                Region(texture, left - 1.0f, A.y - static_cast<float>(bar->th), static_cast<float>(W * percent / 100),
+                Region(texture, left - 1.0f, A.y - static_cast<float>(bar->th),
+                       static_cast<float>(static_cast<int64_t>(W) * percent / 100),
                        static_cast<float>(bar->th) * z, static_cast<float>(bar->tx), static_cast<float>(bar->ty),
                        static_cast<float>(bar->tw), static_cast<float>(bar->th));
 

@@ -1,5 +1,6 @@
 #include "Classes/Level/CMissile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -32,13 +33,6 @@ const int32_t kPickMeshMissile = 5;
 const int32_t kPickParticleMissile = 6;
 // Height of the flying node over the ground, in world units.
 const float kFlightHeight = 14.5f;
-
-int64_t DistanceSquared(const IntVector3& a, const IntVector3& b) {
-    const int64_t x = static_cast<int64_t>(a.x) - b.x;
-    const int64_t y = static_cast<int64_t>(a.y) - b.y;
-    const int64_t z = static_cast<int64_t>(a.z) - b.z;
-    return x * x + y * y + z * z;
-}
 
 int32_t Length(int64_t x, int64_t y, int64_t z) {
     return static_cast<int32_t>(std::sqrt(static_cast<double>(x * x + y * y + z * z)));
@@ -177,7 +171,7 @@ bool CMissile::Update(int32_t dt, UnitList& units) {
     if (hit_ == 0) {
         for (const boost::shared_ptr<CUnit>& unit : units.GetUnits())
             if (unit && unit->GetHitPoints() > 0 && !unit->IsHidden() && unit->GetSide() == target_side_ &&
-                DistanceSquared(unit->GetPosition(), position_) < kHitRadius * kHitRadius) {
+                IntVector3DistanceSquared64(unit->GetPosition(), position_) < kHitRadius * kHitRadius) {
                 // The list may change under the hit (a kill, a removal): keep the unit.
                 const boost::shared_ptr<CUnit> struck = unit;
                 Hit(struck);
@@ -206,7 +200,9 @@ void CMissile::Hit(const boost::shared_ptr<CUnit>& target) {
         if (radius > 0) {
             // A copy: the kills below run queries that refill the shared list.
             const CUnit::UnitRefs near = target_->GetUnitsNear(GetOppositeSide(shooter_->GetSide()), radius);
-            const int32_t splash = static_cast<int32_t>(static_cast<int64_t>(GetSplashPercent()) * amount / 100);
+            // A boosted blow's splash of a hundredfold is beyond int32: it takes all there is.
+            const int32_t splash = static_cast<int32_t>(
+                std::min<int64_t>(INT32_MAX, static_cast<int64_t>(GetSplashPercent()) * amount / 100));
             for (const boost::weak_ptr<CUnit>& ref : near) {
                 const boost::shared_ptr<CUnit> unit = ref.lock();
                 if (unit && unit->IsAlive() && !unit->IsHidden()) shooter_->Damage(unit, splash, -1);

@@ -31,10 +31,13 @@ const char kLeftForeArm[] = "LeftForeArm";
 // The attack clips the brains play, in their order.
 const char* const kAttackAnimations[] = {"strike_1", "strike_2", "bow_shoot", "castsmall", "castbig"};
 
+int32_t HeldToInt32(int64_t value) {
+    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
+}
+
 // value x (100 + percent) / 100, truncated and held to int32.
 int32_t WithPercent(int32_t value, int32_t percent) {
-    const int64_t result = static_cast<int64_t>(value) * (100 + static_cast<int64_t>(percent)) / 100;
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, result)));
+    return HeldToInt32(static_cast<int64_t>(value) * (100 + static_cast<int64_t>(percent)) / 100);
 }
 
 IntVector3 CellCentre(const CLevelNode* cell) {
@@ -183,7 +186,7 @@ int32_t CUnit::SetHitPoints(int32_t hitPoints) {
 
 int32_t CUnit::GetHitPointPercent() const {
     const int32_t maximum = GetMaxHitPoints(false);
-    return maximum > 0 ? static_cast<int32_t>(static_cast<int64_t>(hit_points_) * 100 / maximum) : 0;
+    return maximum > 0 ? HeldToInt32(static_cast<int64_t>(hit_points_) * 100 / maximum) : 0;
 }
 
 int32_t CUnit::GetUpgradeLevel(int32_t kind) const { return kind == 0 || kind == 1 ? upgrade_levels_[kind] : 0; }
@@ -241,7 +244,7 @@ int32_t CUnit::GetSpeed() const {
     // A spell may slow by more than all of it: the unit stands, as its cooldown does,
     // rather than walk backwards away from every cell it heads for.
     if (const UnitEffect* slow = FindEffect(Slow)) speed = speed * (100 - std::min<int64_t>(100, slow->value)) / 100;
-    return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, speed)));
+    return HeldToInt32(speed);
 }
 
 float CUnit::SlowedClipSpeed(int32_t slow) { return static_cast<float>(100 - static_cast<int64_t>(slow)) / 100.0f; }
@@ -270,7 +273,7 @@ int32_t CUnit::GetEffectValue() const {
 
 int32_t CUnit::GetDamageRate() const {
     if (weapon_ == nullptr || weapon_->kind == kWeaponHeal || weapon_->kind == kWeaponSlowdown) return 0;
-    return static_cast<int32_t>(static_cast<int64_t>(GetEffectValue()) * weapon_->hitRate / 10);
+    return HeldToInt32(static_cast<int64_t>(GetEffectValue()) * weapon_->hitRate / 10);
 }
 
 int32_t CUnit::GetGold() const {
@@ -295,10 +298,11 @@ int32_t CUnit::GetTeleportPrice() const {
 
 int32_t CUnit::GetResurrectProgress() const {
     const DefenderDefinition* defender = GetDefenderDefinition();
-    if (defender == nullptr || IsAlive() || defender->timeAutoResurect == 0 || !brain_) return 0;
-    const uint32_t total = static_cast<uint32_t>(defender->timeAutoResurect) * 1000u;
-    const uint32_t remaining = static_cast<uint32_t>(brain_->GetTimer());
-    return static_cast<int32_t>((total - remaining) * 100u / total);
+    if (defender == nullptr || IsAlive() || defender->timeAutoResurect <= 0 || !brain_) return 0;
+    // The timer counts down from the whole wait; a restored or overrun one is held to it.
+    const int64_t total = static_cast<int64_t>(defender->timeAutoResurect) * 1000;
+    const int64_t remaining = std::max<int64_t>(0, std::min<int64_t>(total, brain_->GetTimer()));
+    return static_cast<int32_t>((total - remaining) * 100 / total);
 }
 
 bool CUnit::IsMelee() const { return weapon_ != nullptr && weapon_->weaponClass == kWeaponClose; }

@@ -8,6 +8,7 @@
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
+#include "Classes/Level/GoldSums.h"
 #include "Core/Service.h"
 #include "Game/GameAudio.h"
 #include "SceneGraph/EmitterNode.h"
@@ -15,13 +16,6 @@
 #include "SceneGraph/ModelNode.h"
 
 namespace {
-
-// price x base / 100 in unsigned arithmetic, truncated.
-int32_t PercentOf(int32_t price, int32_t base) {
-    return static_cast<int32_t>(static_cast<uint32_t>(price) * static_cast<uint32_t>(base) / 100u);
-}
-
-int32_t Sum(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
 }  // namespace
 
@@ -61,7 +55,7 @@ int32_t CUnit::GetSellValue() const {
     if (defender == nullptr) return 0;
     const int32_t percent = defender->prices[IsAlive() ? DefenderDefinition::kPriceSellAlivePercent
                                                        : DefenderDefinition::kPriceSellDeadPercent];
-    return PercentOf(percent, invested_);
+    return goldsums::PercentOf(percent, invested_);
 }
 
 void CUnit::Heal(bool silent, bool noHealParticle, bool noResurrectParticle) {
@@ -96,8 +90,8 @@ void CUnit::Resurrect(bool silent, bool noParticle) {
 int32_t CUnit::GetHealCost() const {
     const DefenderDefinition* defender = GetDefenderDefinition();
     if (defender == nullptr) return 0;
-    if (IsAlive()) return PercentOf(defender->prices[DefenderDefinition::kPriceHealPercent], invested_in_hit_points_);
-    return PercentOf(defender->prices[DefenderDefinition::kPriceResurrectPercent], invested_);
+    if (IsAlive()) return goldsums::PercentOf(defender->prices[DefenderDefinition::kPriceHealPercent], invested_in_hit_points_);
+    return goldsums::PercentOf(defender->prices[DefenderDefinition::kPriceResurrectPercent], invested_);
 }
 
 void CUnit::ToggleHide() {
@@ -134,12 +128,12 @@ int32_t CUnit::Upgrade(int32_t kind) {
     const int32_t value = entry.values[level - 1];
     const int32_t price = entry.prices[level - 1];
     if (kind == DefenderDefinition::kUpgradeHitPoints) {
-        invested_in_hit_points_ = Sum(invested_in_hit_points_, price);
+        invested_in_hit_points_ = goldsums::Sum(invested_in_hit_points_, price);
     } else {
         weapon_ = CDunmarchGame::FindWeaponDefinition(value);
         AttachWeaponModel();
     }
-    invested_ = Sum(invested_, price);
+    invested_ = goldsums::Sum(invested_, price);
     Heal(false, true, false);
     PlaySound("Upgrade.wav", true);
     AddParticleEffect("Upgrade.prt", true);

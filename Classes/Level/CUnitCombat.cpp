@@ -21,10 +21,9 @@ namespace {
 // A brain that stops spending time must not hang the battle step.
 const int kMaxBrainStepsPerUpdate = 64;
 
-// The game's int32 arithmetic wraps rather than overflowing.
-int32_t Square(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(value));
-}
+// Ranges squared in 64 bits, as the brains take them: a view range of a hundred cells
+// squared is beyond int32.
+int64_t Square(int32_t value) { return static_cast<int64_t>(value) * value; }
 
 std::string ParticleFolder() { return Service<Config>::Exists() ? Service<Config>::Get()->Paths.ParticlesPath : ""; }
 
@@ -178,12 +177,12 @@ void CUnit::RemoveFinishedEffectNode() {
 
 bool CUnit::IsInViewRange(const boost::weak_ptr<CUnit>& target) const {
     const boost::shared_ptr<CUnit> other = target.lock();
-    return other && IntVector3DistanceSquared(position_, other->GetPosition()) < Square(GetViewRange());
+    return other && IntVector3DistanceSquared64(position_, other->GetPosition()) < Square(GetViewRange());
 }
 
 bool CUnit::IsInAttackRange(const boost::weak_ptr<CUnit>& target) const {
     const boost::shared_ptr<CUnit> other = target.lock();
-    return other && IntVector3DistanceSquared(position_, other->GetPosition()) <= Square(GetAttackRange());
+    return other && IntVector3DistanceSquared64(position_, other->GetPosition()) <= Square(GetAttackRange());
 }
 
 bool CUnit::IsInGuardArea(const boost::weak_ptr<CUnit>& target) const {
@@ -194,7 +193,7 @@ bool CUnit::IsInGuardArea(const boost::weak_ptr<CUnit>& target) const {
         IsDefender() && brain_ ? static_cast<const CDefenderBrain*>(brain_.get())->GetHomeSpot().lock()
                                : boost::shared_ptr<CSpawnPoint>();
     if (!home) return true;
-    return IntVector3DistanceSquared(home->GetPosition(), other->GetPosition()) < Square(GetGuardRange());
+    return IntVector3DistanceSquared64(home->GetPosition(), other->GetPosition()) < Square(GetGuardRange());
 }
 
 bool CUnit::HasLineOfSightTo(const boost::weak_ptr<CUnit>& target) const {
@@ -256,7 +255,7 @@ const CUnit::UnitRefs& CUnit::GetUnitsNear(int32_t side, int32_t radius) const {
     if (level_ == nullptr) return near;
     for (const boost::shared_ptr<CUnit>& unit : level_->GetUnitList().GetUnits())
         if (Living(unit) && unit.get() != this && unit->GetSide() == side &&
-            IntVector3DistanceSquared(position_, unit->GetPosition()) <= Square(radius))
+            IntVector3DistanceSquared64(position_, unit->GetPosition()) <= Square(radius))
             near.push_back(unit);
     return near;
 }

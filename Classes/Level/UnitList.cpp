@@ -8,6 +8,7 @@
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CSpawnPoint.h"
 #include "Classes/Level/CUnit.h"
+#include "Classes/Level/GoldSums.h"
 #include "Classes/Level/LevelServices.h"
 #include "Classes/Level/UnitSaveRecord.h"
 #include "Core/Service.h"
@@ -126,14 +127,14 @@ int32_t UnitList::CountLivingDefenders() const {
 }
 
 int32_t UnitList::GetTotalSellValue(bool includeDead, bool includeKeeper) const {
-    uint32_t total = 0;
+    int32_t total = 0;
     for (const boost::shared_ptr<CUnit>& unit : units_) {
         if (!unit->IsDefender() || unit->IsSold()) continue;
         if (!unit->IsAlive() && !includeDead) continue;
         if (unit->IsDungeonKeeper() && !includeKeeper) continue;
-        total += static_cast<uint32_t>(unit->GetSellValue());
+        total = goldsums::Sum(total, unit->GetSellValue());
     }
-    return static_cast<int32_t>(total);
+    return total;
 }
 
 void UnitList::SendDefendersHome() {

@@ -1,5 +1,6 @@
 #include "Graphics/AnimationClips/AnimationClips.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -8,6 +9,16 @@
 #include "IO/XmlReader.h"
 
 namespace Graphics {
+
+namespace {
+
+// Frames per second: what the models' animations step by. Below 0 there is no animation,
+// as at 0; above this a clip's frame would leave the float range within a second.
+constexpr float kMaxFps = 1000000.0f;
+
+float HeldFps(float fps) { return fps >= 0.0f ? std::min(fps, kMaxFps) : 0.0f; }
+
+}  // namespace
 
 AnimationClips::AnimationClips(const std::string& path) : GraphicsResource(ResourceAnimationClips, path), clips_(11) {}
 
@@ -29,13 +40,15 @@ boost::shared_ptr<AnimationClips> AnimationClips::LoadFromFile(const std::string
         }
         const char* element = reader->getNodeName();
         if (std::strcmp(element, "animation") == 0) {
-            table->fps_ = reader->getAttributeValueAsFloat("fps");
+            table->fps_ = HeldFps(reader->getAttributeValueAsFloat("fps"));
         } else if (std::strcmp(element, "clip") == 0) {
+            // A frame before the timeline's first is its first; an event frame before it is
+            // none. Counting back from them then stays in range.
             AnimationClip clip;
-            clip.extra = reader->getAttributeCount() >= 4 ? reader->getAttributeValueAsInt(3) : -1;
+            clip.extra = reader->getAttributeCount() >= 4 ? std::max(-1, reader->getAttributeValueAsInt(3)) : -1;
             const char* name = reader->getAttributeValue(0);
-            clip.last = reader->getAttributeValueAsInt(2);
-            clip.first = reader->getAttributeValueAsInt(1);
+            clip.last = std::max(0, reader->getAttributeValueAsInt(2));
+            clip.first = std::max(0, reader->getAttributeValueAsInt(1));
             if (name == nullptr) {
                 continue;  // a clip element without attributes names nothing
             }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Classes/Battle/CDunmarchGame.h"
+#include "Classes/Dictionary/GameDictionary/DataLimits.h"
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CMissile.h"
 #include "Classes/Level/CSpawnPoint.h"
@@ -110,7 +111,7 @@ TEST_F(OffGridLevelTest, ABattleOnMarkersOffTheGridPlaysIsSavedAndGoesOn) {
     const boost::shared_ptr<CSpawnPoint> folded = level.FindSpawnPoint(CSpawnPoint::kDefenderSlot, 50).lock();
     const boost::shared_ptr<CSpawnPoint> outside = level.FindSpawnPoint(CSpawnPoint::kDefenderSlot, 51).lock();
     ASSERT_TRUE(folded && outside);
-    EXPECT_EQ(INT32_MAX, outside->GetPosition().x);
+    EXPECT_EQ(kMaxDataCells * 500 + 250, outside->GetPosition().x);  // held to a million cells
 
     // The keeper comes to (-1, 5), which looks up cell (0, 5); archers on the spot at
     // (-1, -1) stand on cell (0, 0), on the spot without a cell at (0, 0, 0).

@@ -347,16 +347,16 @@ TEST_F(SavegameTest, TheLevelComesBackAsItWasSaved) {
 }
 
 // A slowdown spell slows by its weapon's value from the game data: the first spell here
-// by 150, more than all of a unit's speed, which holds it still, the second by -300, which
-// quickens it fourfold. The battle saved with both continues with both.
-TEST_F(SavegameTest, SlowsBeyondAllOrBelowNoneAreContinued) {
+// by 150, more than all of a unit's speed, which holds it still, the second by 40. The
+// battle saved with both continues with both.
+TEST_F(SavegameTest, SlowsBeyondAllAndOfPartAreContinued) {
     const std::string sample = game_->GetConfig().Paths.WeaponsPath + "weapons.xml";
     std::ifstream in(sample);
     std::ostringstream text;
     text << in.rdbuf();
     std::string weapons = text.str();
     for (const auto& spell :
-         {std::make_pair("id=\"900\"", "value=\"150\""), std::make_pair("id=\"901\"", "value=\"-300\"")}) {
+         {std::make_pair("id=\"900\"", "value=\"150\""), std::make_pair("id=\"901\"", "value=\"40\"")}) {
         const size_t weapon = weapons.find(spell.first);
         const size_t value = weapons.find("value=\"", weapon);
         ASSERT_TRUE(weapon != std::string::npos && value != std::string::npos);
@@ -387,14 +387,14 @@ TEST_F(SavegameTest, SlowsBeyondAllOrBelowNoneAreContinued) {
     saved.CastSpell(0, attackers[1]);
     saved.Update(CDunmarchGame::kStepTime, false, true);
     const int32_t ids[2] = {attackers[0]->GetId(), attackers[1]->GetId()};
-    const int32_t slows[2] = {150, -300};
+    const int32_t slows[2] = {150, 40};
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(attackers[i]->FindEffect(Slow));
         ASSERT_EQ(slows[i], attackers[i]->FindEffect(Slow)->value);
     }
     const int32_t speeds[2] = {attackers[0]->GetSpeed(), attackers[1]->GetSpeed()};
     EXPECT_EQ(0, speeds[0]);
-    EXPECT_EQ(4 * attackers[1]->GetDefinition()->speed * 50, speeds[1]);
+    EXPECT_EQ(attackers[1]->GetDefinition()->speed * 30, speeds[1]);
     const uint32_t steps = saved.GetStepCounter();
     ASSERT_EQ(1, window_->WriteSavegame(0));
 

@@ -120,7 +120,7 @@ TEST_F(ConfigTest, MapsSpellsColoursSpawnPointsAndEndpoints) {
     ASSERT_TRUE(
         Read("<list><map name=\"Harrowmere\"/><map n=\"Second\"/></list>"
              "<attack type=\"firestorm\" weapon=\"10\" price=\"100\" cooldown=\"30\"/>"
-             "<attack cooldown=\"5.9\" price=\"-3.9\" weapon=\"11\" type=\"firestorm\"/>"
+             "<attack cooldown=\"5.9\" price=\"3.9\" weapon=\"11\" type=\"firestorm\"/>"
              "<attack type=\"firestorm\" weapon=\"12\" price=\"300\"/>"
              "<attack type=\"slowdown\" weapon=\"1\" price=\"2\" cooldown=\"3\"/>"
              "<attack type=\"lightning\" weapon=\"7\" price=\"8\" cooldown=\"9\"/>"
@@ -135,7 +135,7 @@ TEST_F(ConfigTest, MapsSpellsColoursSpawnPointsAndEndpoints) {
     ASSERT_EQ(3u, config.Spells[Config::kFirestorm].size());  // file order; other types dropped
     const SpellDefinition& level1 = config.Spells[Config::kFirestorm][1];
     EXPECT_EQ(11, level1.weapon);
-    EXPECT_EQ(-3, level1.price);  // truncated toward zero
+    EXPECT_EQ(3, level1.price);  // truncated toward zero
     EXPECT_EQ(5, level1.cooldown);
     EXPECT_EQ(0, config.Spells[Config::kFirestorm][2].cooldown);
     ASSERT_EQ(1u, config.Spells[Config::kSlowdown].size());

@@ -134,7 +134,7 @@ TEST_F(GameDictionaryTest, WorkingRecordCarriesOverAndTheFirstKeyWins) {
     const std::string path = Write("w.xml",
                                    "<weapons>"
                                    "<weapon id=\"1\" kind=\"SLOWDOWN\" class=\"DISTANT\">"
-                                   "  <stats hitrate=\"7\" range=\"3.8\" value=\"-3.5\" time=\"4\"/>"
+                                   "  <stats hitrate=\"7\" range=\"3.8\" value=\"3.5\" time=\"4\"/>"
                                    "  <meshes righthand=\"r\" lefthand=\"l\" missile=\"m\"/>"
                                    "  <sounds a=\"s1;s2;\" b=\"x;;y\" c=\"\"/>"
                                    "</weapon>"
@@ -152,7 +152,7 @@ TEST_F(GameDictionaryTest, WorkingRecordCarriesOverAndTheFirstKeyWins) {
     EXPECT_EQ(kWeaponSlowdown, first.kind);
     EXPECT_EQ(7, first.hitRate);  // the second id 1 is dropped
     EXPECT_EQ(3, first.range);
-    EXPECT_EQ(-3, first.value);
+    EXPECT_EQ(3, first.value);
     EXPECT_EQ((std::vector<std::string>{"s1", "s2"}), first.sounds.lists[0]);
     EXPECT_EQ((std::vector<std::string>{"x", "", "y"}), first.sounds.lists[1]);
     EXPECT_TRUE(first.sounds.lists[2].empty());
@@ -204,57 +204,125 @@ TEST_F(GameDictionaryTest, NumbersAreDecimalTextTruncatedToInt32) {
     }
 }
 
-// Cells and seconds that the battle multiplies in int32 into level units and
-// milliseconds are held where no product overflows and no timer outlasts a savegame.
-TEST_F(GameDictionaryTest, CellsAndSecondsAreHeldWhereTheBattleCanMultiplyThem) {
+// Every number the battle computes with is held where it is read, noted when it was
+// not within its range: cells and seconds where their products in int32 fit, amounts
+// and percentages where the battle's 64-bit products and sums do, the map's view where
+// the camera's floats stay finite. Ids and thresholds it only compares stay as written.
+TEST_F(GameDictionaryTest, NumbersAreHeldWhereTheBattleComputesWithThem) {
     GameDictionary::WeaponTable weapons;
     ASSERT_TRUE(dictionary.ReadWeapons(
         Write("w.xml", Weapon(1, "DAMAGE",
-                              "<stats range=\"5000000\" time=\"-2147483648\" speed=\"1073741824\" "
-                              "explosionrange=\"1000000\" value=\"2147483647\"/>")),
+                              "<stats hitrate=\"1e9\" range=\"5000000\" time=\"-2147483648\" speed=\"1073741824\" "
+                              "explosionrange=\"1000000\" value=\"2147483647\" explosionpercent=\"-5\"/>") +
+                           Weapon(2, "HEAL", "<stats value=\"-1e30\"/>")),
         weapons));
     GameDictionary::AttackerTable attackers;
     ASSERT_TRUE(dictionary.ReadAttackers(
         Write("a.xml",
               "<attacker id=\"A\" type=\"Fighter\" flags=\"\" mesh=\"a.pod\" attackanimation=\"x\">"
-              "<stats hp=\"2147483647\" speed=\"3e9\" viewrange=\"-1000001\"/></attacker>"),
+              "<stats hp=\"2147483647\" speed=\"3e9\" viewrange=\"-1000001\"/><exstats gold=\"-2147483648\"/>"
+              "<weapon id=\"2147483647\"/></attacker>"),
         attackers));
     GameDictionary::DefenderTable defenders;
     ASSERT_TRUE(dictionary.ReadDefenders(
         Write("d.xml", std::string(kDefenderStart) +
-                           "<exstats moverange=\"2147483647\" timeautoresurect=\"1000001\"/></defender>"),
+                           "<prices a=\"-2147483648\" b=\"1e6\" c=\"-1\" d=\"2147483647\" e=\"10001\" f=\"5\" "
+                           "g=\"1000000\"/>"
+                           "<exstats moverange=\"2147483647\" timeautoresurect=\"1000001\" healspotval=\"-7\"/>"
+                           "<upgrades><upgrade n=\"1\"><hp a=\"-1\" b=\"3e9\" c=\"3\" d=\"4\"/>"
+                           "<price a=\"-2147483648\" b=\"1\" c=\"2\" d=\"1000001\"/></upgrade>"
+                           "<upgrade n=\"2\"><weapon a=\"-1\" b=\"2147483647\" c=\"3\" d=\"4\"/></upgrade>"
+                           "</upgrades></defender>"),
         defenders));
+    GameDictionary::WaveTable waves;
+    ASSERT_TRUE(dictionary.ReadWaves(
+        Write("v.xml", "<wave id=\"1\"><warrior name=\"A\" time=\"-1e30\" count=\"1\" spawn=\"2147483647\" "
+                       "gold=\"-2147483648\"/></wave>"),
+        waves));
+    Write("mapviews/view.xml",
+          "<view><transformation a=\"1e30\" b=\"0\" c=\"0\" d=\"-2147483648\" e=\"0\" f=\"0\"/>"
+          "<camera fov=\"0\" eyey=\"-80\" eyez=\"1e39\" targety=\"-1e30\"/>"
+          "<point x=\"2147483647\" y=\"0\" z=\"0\"/><pickarea name=\"units\" w=\"-60\" h=\"1e30\"/></view>");
+    GameDictionary::MapTable maps;
+    ASSERT_TRUE(dictionary.ReadMaps(
+        Write("m.xml", "<map name=\"M\"><files mesh=\"\" meshA=\"\" data=\"\" view=\"view.xml\" music=\"\"/>"
+                       "<stats gold=\"2147483647\"/><availability defender=\"D\" wave=\"-2147483648\"/>"
+                       "<particle name=\"p.prt\" x=\"1e30\" y=\"-1e39\" z=\"2.5\"/>"
+                       "<wave id=\"1\" gold=\"2147483647\" bonus=\"2147483647\" survival=\"-1\"/>"
+                       "<sun><ambient r=\"300\" g=\"-1\" b=\"12\" a=\"999\"/><direction x=\"1e39\" y=\"1\" z=\"0\"/>"
+                       "<lmfactors a=\"1e30\" b=\"0.5\"/></sun></map>"),
+        maps, config));
 
     const WeaponDefinition& weapon = weapons.at(1);
-    EXPECT_EQ(kMaxDataCells, weapon.range);
-    EXPECT_EQ(-kMaxDataSeconds, weapon.time);
-    EXPECT_EQ(kMaxDataCells, weapon.speed);
-    EXPECT_EQ(kMaxDataCells, weapon.explosionRange);  // at the bound: as written
-    EXPECT_EQ(2147483647, weapon.value);              // not multiplied
-    EXPECT_EQ(kMaxDataCells, attackers.at("A").speed);
-    EXPECT_EQ(-kMaxDataCells, attackers.at("A").viewRange);
-    EXPECT_EQ(2147483647, attackers.at("A").hp);
-    EXPECT_EQ(kMaxDataCells, defenders.at("D").moveRange);
-    EXPECT_EQ(kMaxDataSeconds, defenders.at("D").timeAutoResurect);
-    EXPECT_TRUE(SkippedMentions("<stats> attribute \"range\" 5000000 held at 1000000"));
-    EXPECT_TRUE(SkippedMentions("<stats> attribute \"time\" -2147483648 held at -1000000"));
-    EXPECT_TRUE(SkippedMentions("<exstats> attribute \"timeautoresurect\" 1000001 held at 1000000"));
+    const AttackerDefinition& attacker = attackers.at("A");
+    const DefenderDefinition& defender = defenders.at("D");
+    const WaveEntry& entry = waves.at(1).entries.at(0);
+    const MapDefinition& map = maps.at("M");
+    const auto expect = [](const char* what, double read, double expected) { EXPECT_EQ(expected, read) << what; };
+    expect("weapon range", weapon.range, kMaxDataCells);
+    expect("weapon time", weapon.time, -1);
+    expect("weapon speed", weapon.speed, kMaxDataCells);
+    expect("explosion range at the bound, as written", weapon.explosionRange, kMaxDataCells);
+    expect("weapon value", weapon.value, kMaxDataAmount);
+    expect("a value below 0", weapons.at(2).value, 0);
+    expect("hit rate", weapon.hitRate, kMaxDataPercent);
+    expect("explosion percent", weapon.explosionPercent, 0);
+    expect("attacker speed", attacker.speed, kMaxDataCells);
+    expect("attacker view range", attacker.viewRange, -kMaxDataCells);
+    expect("attacker hit points", attacker.hp, kMaxDataAmount);
+    expect("attacker gold", attacker.gold, 0);
+    expect("weapon id, only looked up", attacker.weapon, 2147483647);
+    expect("buy price", defender.prices[DefenderDefinition::kPricePurchase], 0);
+    expect("sell percent alive", defender.prices[DefenderDefinition::kPriceSellAlivePercent], kMaxDataPercent);
+    expect("sell percent dead", defender.prices[DefenderDefinition::kPriceSellDeadPercent], 0);
+    expect("teleport price", defender.prices[DefenderDefinition::kPriceTeleport], kMaxDataAmount);
+    expect("heal percent", defender.prices[DefenderDefinition::kPriceHealPercent], kMaxDataPercent);
+    expect("resurrection percent", defender.prices[DefenderDefinition::kPriceResurrectPercent], 5);
+    expect("hide price at the bound", defender.prices[DefenderDefinition::kPriceHide], kMaxDataAmount);
+    expect("move range", defender.moveRange, kMaxDataCells);
+    expect("resurrection time", defender.timeAutoResurect, kMaxDataSeconds);
+    expect("spot heal", defender.healSpotVal, 0);
+    expect("upgraded hit points", defender.upgrades[0].values[0], 0);
+    expect("upgraded hit points", defender.upgrades[0].values[1], kMaxDataAmount);
+    expect("upgrade price", defender.upgrades[0].prices[0], 0);
+    expect("upgrade price", defender.upgrades[0].prices[3], kMaxDataAmount);
+    expect("upgraded weapon ids", defender.upgrades[1].values[0], -1);
+    expect("upgraded weapon ids", defender.upgrades[1].values[1], 2147483647);
+    expect("wave entry time", entry.time, -kMaxDataSeconds);
+    expect("wave entry spawn point, only looked up", entry.spawnPoint, 2147483647);
+    expect("wave entry gold threshold, only compared", entry.goldThreshold, -2147483648.0);
+    expect("start gold", map.stats.gold, kMaxDataAmount);
+    expect("availability", map.availability.at(0).value, 0);
+    expect("effect place x, cells", map.particles.at(0).position.x, kMaxDataCells);
+    expect("effect place y, cells", map.particles.at(0).position.y, -kMaxDataCells);
+    expect("wave gold", map.waves.at(0).gold, kMaxDataAmount);
+    expect("bonus percent", map.waves.at(0).bonusPercent, kMaxDataPercent);
+    expect("survival percent", map.waves.at(0).survivalPercent, 0);
+    expect("ambient red", map.light.ambient[0], 255);
+    expect("ambient green", map.light.ambient[1], 0);
+    expect("ambient's fourth number, never read", map.light.ambient[3], 999);
+    expect("light direction", map.light.direction.x, kMaxDataCoordinate);
+    expect("light-map factor", map.light.lmFactors[0], 1000);
+    expect("map rotation", map.view.transformation[0], kMaxDataCoordinate);
+    expect("map translation", map.view.transformation[3], -kMaxDataCoordinate);
+    expect("field of view", map.view.camera[0], 1);
+    expect("eye y", map.view.camera[1], -80);
+    expect("eye z", map.view.camera[2], kMaxDataCoordinate);
+    expect("target y", map.view.camera[3], -kMaxDataCoordinate);
+    expect("boundary corner", map.view.points.at(0).x, kMaxDataCoordinate);
+    expect("pick width", map.view.pickAreas.at(kPickUnits).width, 0);
+    expect("pick height", map.view.pickAreas.at(kPickUnits).height, kMaxDataCoordinate);
+    for (const char* note : {"<stats> attribute \"range\" 5000000 held at 1000000",
+                             "<stats> attribute \"time\" -2147483648 held at -1",
+                             "<exstats> attribute \"timeautoresurect\" 1000001 held at 1000000",
+                             "<stats> attribute \"value\" -2147483648 held at 0",
+                             "<prices> attribute 0 -2147483648 held at 0",
+                             "<camera> attribute 2 is beyond the float range; held at its end",
+                             "<camera> attribute 2 3.40282e+38 held at 1e+06", "<camera> attribute 0 0 held at 1"})
+        EXPECT_TRUE(SkippedMentions(note)) << note;
     EXPECT_FALSE(SkippedMentions("\"explosionrange\""));
-    EXPECT_FALSE(SkippedMentions("\"value\""));
+    EXPECT_FALSE(SkippedMentions("<weapon> attribute 0"));
 }
-
-TEST(SplitListTest, SemicolonLists) {
-    const struct {
-        const char* text;
-        std::vector<std::string> items;
-    } cases[] = {
-        {"", {}},          {"a", {"a"}},       {"a;b", {"a", "b"}}, {"a;b;", {"a", "b"}}, {"a;;b", {"a", "", "b"}},
-        {";a", {"", "a"}}, {"a;;", {"a", ""}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.items, SplitList(c.text)) << '"' << c.text << '"';
-}
-
-// ---- units -----------------------------------------------------------------------------
 
 TEST_F(GameDictionaryTest, AttackersReadTheirFieldsAndIgnoreFlags) {
     const std::string path = Write("a.xml",

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Dictionary/GameDictionary/DataLimits.h"
 #include "Classes/Level/CLevel.h"
 #include "Classes/Level/CLevelObject.h"
 #include "Classes/Level/CSpawnPoint.h"
@@ -276,7 +277,7 @@ TEST_F(LevelFileTest, MarkersOffTheGridAreKept) {
         CLevelNode* cell;
     } expected[] = {
         {Marker(0).get(), 0, -250, 1750, level.GetCell(0, 3)}, {Marker(1).get(), 1, 5250, 4250, nullptr},
-        {Marker(2).get(), 2, INT32_MAX, INT32_MIN, nullptr},  // held to int32
+        {Marker(2).get(), 2, kMaxDataCells * 500 + 250, -kMaxDataCells * 500 + 250, nullptr},  // held
         {WayPoint(0).get(), 3, -750, -250, nullptr},           {WayPoint(1).get(), 4, 1750, -250, level.GetCell(3, 0)},
         {WayPoint(2).get(), 5, 750, 750, level.GetCell(1, 1)},
     };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Dictionary/GameDictionary/DataLimits.h"
 #include "Core/Assert.h"
 #include "IO/File.h"
 #include "IO/XmlReader.h"
@@ -40,6 +41,15 @@ int32_t Int(const XmlReader& xml, int index) {
 
 int32_t Int(const XmlReader& xml, const char* name) {
     return xml.getAttributeValue(name) ? ToInt(xml.getAttributeValueAsFloat(name)) : 0;
+}
+
+// Held to least .. most, with a line on the standard error when it was not.
+int32_t Held(int32_t value, int32_t least, int32_t most, const char* fileName, const XmlReader& xml,
+             const char* attribute) {
+    if (value >= least && value <= most) return value;
+    const int32_t held = value < least ? least : most;
+    std::fprintf(stderr, "%s: <%s> attribute %s %d held at %d\n", fileName, xml.getNodeName(), attribute, value, held);
+    return held;
 }
 
 struct RootElement {
@@ -138,7 +148,9 @@ bool Config::Read(const char* fileName) {
             Maps.push_back(Text(*xml, 0));
         } else if (std::strcmp(name, "attack") == 0) {
             const std::string type = Text(*xml, "type");
-            const SpellDefinition spell = {Int(*xml, "weapon"), Int(*xml, "price"), Int(*xml, "cooldown")};
+            const SpellDefinition spell = {
+                Int(*xml, "weapon"), Held(Int(*xml, "price"), 0, kMaxDataAmount, fileName, *xml, "\"price\""),
+                Held(Int(*xml, "cooldown"), 0, kMaxDataSeconds, fileName, *xml, "\"cooldown\"")};
             for (int kind = 0; kind < kSpellKinds; ++kind)
                 if (type == kSpellTypes[kind]) Spells[kind].push_back(spell);
         } else if (std::strcmp(name, "color") == 0) {
@@ -149,7 +161,9 @@ bool Config::Read(const char* fileName) {
                                 static_cast<uint8_t>(Int(*xml, "b")), static_cast<uint8_t>(Int(*xml, "a")));
             Colors.push_back(named);
         } else if (std::strcmp(name, "spawnpointtype") == 0) {
-            SpawnPointTypes.push_back({Int(*xml, 0), Int(*xml, 1)});
+            // The value is a boost in percent: a spot can take all of a defender's hit
+            // points away, and no more.
+            SpawnPointTypes.push_back({Int(*xml, 0), Held(Int(*xml, 1), -100, kMaxDataPercent, fileName, *xml, "1")});
         } else if (std::strcmp(name, "submission") == 0) {
             Submission[0] = Text(*xml, 0);
             Submission[1] = Text(*xml, 1);

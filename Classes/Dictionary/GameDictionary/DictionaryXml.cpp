@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -182,12 +183,21 @@ int32_t DictionaryXml::Int(int index) {
     return ToInt(Number(text, where), where);
 }
 
-int32_t DictionaryXml::Int(const char* attribute, int32_t most) {
-    const int32_t value = Int(attribute);
-    if (value >= -most && value <= most) return value;
-    const int32_t held = value > 0 ? most : -most;
-    Note(Where(attribute) + " " + std::to_string(value) + " held at " + std::to_string(held));
+int32_t DictionaryXml::Held(int32_t value, int32_t least, int32_t most, const std::string& where) {
+    if (value >= least && value <= most) return value;
+    const int32_t held = value < least ? least : most;
+    Note(where + " " + std::to_string(value) + " held at " + std::to_string(held));
     return held;
+}
+
+int32_t DictionaryXml::Int(const char* attribute, int32_t most) { return Int(attribute, -most, most); }
+
+int32_t DictionaryXml::Int(const char* attribute, int32_t least, int32_t most) {
+    return Held(Int(attribute), least, most, Where(attribute));
+}
+
+int32_t DictionaryXml::Int(int index, int32_t least, int32_t most) {
+    return Held(Int(index), least, most, Where(index));
 }
 
 float DictionaryXml::Float(int index) {
@@ -200,6 +210,16 @@ float DictionaryXml::Float(int index) {
         return value > 0 ? FLT_MAX : -FLT_MAX;
     }
     return static_cast<float>(value);
+}
+
+float DictionaryXml::Float(int index, float least, float most) {
+    const float value = Float(index);
+    if (value >= least && value <= most) return value;
+    const float held = value < least ? least : most;
+    char text[64];
+    std::snprintf(text, sizeof text, " %g held at %g", static_cast<double>(value), static_cast<double>(held));
+    Note(Where(index) + text);
+    return held;
 }
 
 void DictionaryXml::Note(const std::string& text) { notes_.push_back(path_ + ": " + text); }

@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Dictionary/GameDictionary/DataLimits.h"
 #include "IO/XmlReader.h"
-
-// Cells and seconds of the game data that the battle multiplies in int32 into level units
-// (500 a cell) and milliseconds: the readers hold them to these, far beyond any grid
-// (1,024 cells a side) or battle, so that no product overflows and no timer outlasts
-// what a savegame may hold.
-constexpr int32_t kMaxDataCells = 1000000;
-constexpr int32_t kMaxDataSeconds = 1000000;
 
 class DictionaryXml {
 public:
@@ -46,9 +40,14 @@ public:
     // number (0 when it has none), values beyond int32 are held at its ends; both noted.
     int32_t Int(const char* attribute);
     int32_t Int(int index);
-    // Held to -most .. most, noted when it was not.
+    // Held to -most .. most, or least .. most, noted when it was not.
     int32_t Int(const char* attribute, int32_t most);
+    int32_t Int(const char* attribute, int32_t least, int32_t most);
+    int32_t Int(int index, int32_t least, int32_t most);
+    // Beyond the float range held at its ends, noted.
     float Float(int index);
+    // Held to least .. most, noted when it was not.
+    float Float(int index, float least, float most);
 
     // Adds "<file>: <text>" to the notes.
     void Note(const std::string& text);
@@ -57,6 +56,7 @@ public:
 private:
     double Number(const char* text, const std::string& where);
     int32_t ToInt(double value, const std::string& where);
+    int32_t Held(int32_t value, int32_t least, int32_t most, const std::string& where);
     std::string Where(const char* attribute) const;
     std::string Where(int index) const;
 

@@ -13,6 +13,12 @@ using dictionary::LookUp;
 
 namespace {
 
+// A field of view in degrees: at 0 or at 180 and beyond there is no projection.
+constexpr float kLeastFieldOfView = 1.0f;
+constexpr float kGreatestFieldOfView = 179.0f;
+// The light-map factors scale the light a map is drawn with.
+constexpr float kMaxLightMapFactor = 1000.0f;
+
 const EnumText kPickAreaNames[] = {
     {"spawnpoints", kPickSpawnPoints}, {"units", kPickUnits}, {"deadunits", kPickDeadUnits}};
 
@@ -21,8 +27,14 @@ std::string ToLower(std::string text) {
     return text;
 }
 
+// Red, green and blue are channels of 0 to 255; the fourth number is kept as written.
 void ReadColor(DictionaryXml& xml, int32_t (&color)[4]) {
-    for (int i = 0; i < 4; ++i) color[i] = xml.Int(i);
+    for (int i = 0; i < 3; ++i) color[i] = xml.Int(i, 0, 255);
+    color[3] = xml.Int(3);
+}
+
+Vector3 ReadVector(DictionaryXml& xml, int first, float most) {
+    return Vector3(xml.Float(first, -most, most), xml.Float(first + 1, -most, most), xml.Float(first + 2, -most, most));
 }
 
 }  // namespace
@@ -53,7 +65,7 @@ bool GameDictionary::ReadWaves(const std::string& path, WaveTable& table) {
                          " entries is skipped");
                 continue;
             }
-            entry.time = xml.Int(1);
+            entry.time = xml.Int(1, -kMaxDataSeconds, kMaxDataSeconds);
             entry.count = xml.Int(2);
             entry.spawnPoint = xml.Int(3);
             entry.goldThreshold = xml.Int(4);
@@ -105,7 +117,7 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
             if (hasView && !map.files.view.empty()) ReadMapView(config.Paths.MapViewsPath + map.files.view, map);
             else xml.Note("<files> names no view; the map keeps the view it had");
         } else if (xml.IsStart("stats")) {
-            map.stats.gold = xml.Int(0);
+            map.stats.gold = xml.Int(0, 0, kMaxDataAmount);
             map.stats.text = xml.OptionalText(1);
         } else if (xml.IsStart("availability")) {
             MapAvailability entry;
@@ -113,7 +125,8 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
                 xml.Note("an <availability> without a defender id is skipped");
                 continue;
             }
-            entry.value = xml.Int(1);
+            // A wave number below 1 makes the defender available from the start.
+            entry.value = xml.Int(1, 0, kMaxDataAmount);
             map.availability.push_back(entry);
         } else if (xml.IsStart("particle")) {
             MapParticle particle;
@@ -121,7 +134,7 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
                 xml.Note("a <particle> without a file name is skipped");
                 continue;
             }
-            particle.position = Vector3(xml.Float(1), xml.Float(2), xml.Float(3));
+            particle.position = ReadVector(xml, 1, static_cast<float>(kMaxDataCells));
             map.particles.push_back(particle);
         } else if (xml.IsStart("wave")) {
             if (map.waves.size() == MapDefinition::kMaxWaves) {
@@ -130,9 +143,9 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
             }
             MapWave wave;
             wave.id = xml.Int(0);
-            wave.gold = xml.Int(1);
-            wave.bonusPercent = xml.Int(2);
-            wave.survivalPercent = xml.Int(3);
+            wave.gold = xml.Int(1, 0, kMaxDataAmount);
+            wave.bonusPercent = xml.Int(2, 0, kMaxDataPercent);
+            wave.survivalPercent = xml.Int(3, 0, kMaxDataPercent);
             map.waves.push_back(wave);
         } else if (xml.IsStart("ambient")) {
             ReadColor(xml, map.light.ambient);
@@ -141,10 +154,10 @@ bool GameDictionary::ReadMaps(const std::string& path, MapTable& table, const Co
         } else if (xml.IsStart("specular")) {
             ReadColor(xml, map.light.specular);
         } else if (xml.IsStart("direction")) {
-            map.light.direction = Vector3(xml.Float(0), xml.Float(1), xml.Float(2));
+            map.light.direction = ReadVector(xml, 0, static_cast<float>(kMaxDataCoordinate));
         } else if (xml.IsStart("lmfactors")) {
-            map.light.lmFactors[0] = xml.Float(0);
-            map.light.lmFactors[1] = xml.Float(1);
+            map.light.lmFactors[0] = xml.Float(0, -kMaxLightMapFactor, kMaxLightMapFactor);
+            map.light.lmFactors[1] = xml.Float(1, -kMaxLightMapFactor, kMaxLightMapFactor);
         }
     }
     record.Finish(xml);
@@ -160,13 +173,17 @@ bool GameDictionary::ReadMapView(const std::string& path, MapDefinition& map) {
     while (xml.Next()) {
         if (!xml.AtStart()) continue;
         if (xml.IsStart("transformation")) {
-            for (int i = 0; i < 9; ++i) view.transformation[i] = xml.Int(i);
+            for (int i = 0; i < 9; ++i) view.transformation[i] = xml.Int(i, -kMaxDataCoordinate, kMaxDataCoordinate);
         } else if (xml.IsStart("camera")) {
-            for (int i = 0; i < 4; ++i) view.camera[i] = xml.Float(i);
+            // A field of view of 0 or of 180 degrees or more has no projection.
+            view.camera[0] = xml.Float(0, kLeastFieldOfView, kGreatestFieldOfView);
+            for (int i = 1; i < 4; ++i)
+                view.camera[i] = xml.Float(i, -static_cast<float>(kMaxDataCoordinate), static_cast<float>(kMaxDataCoordinate));
         } else if (xml.IsStart("point")) {
             if (point < MapViewDefinition::kPointCount)
-                view.points[point] = Vector3(static_cast<float>(xml.Int(0)), static_cast<float>(xml.Int(1)),
-                                             static_cast<float>(xml.Int(2)));
+                view.points[point] = Vector3(static_cast<float>(xml.Int(0, -kMaxDataCoordinate, kMaxDataCoordinate)),
+                                             static_cast<float>(xml.Int(1, -kMaxDataCoordinate, kMaxDataCoordinate)),
+                                             static_cast<float>(xml.Int(2, -kMaxDataCoordinate, kMaxDataCoordinate)));
             else xml.Note("<point> " + std::to_string(point + 1) + " is beyond the six corners; ignored");
             ++point;
         } else if (xml.IsStart("pickarea")) {
@@ -178,8 +195,8 @@ bool GameDictionary::ReadMapView(const std::string& path, MapDefinition& map) {
                 continue;
             }
             PickArea& area = view.pickAreas[group];
-            area.width = xml.Int(1);
-            area.height = xml.Int(2);
+            area.width = xml.Int(1, 0, kMaxDataCoordinate);
+            area.height = xml.Int(2, 0, kMaxDataCoordinate);
         }
     }
     if (xml.ElementCount() == 0) xml.Note("holds no view element");

@@ -52,6 +52,11 @@ struct DefenderDefinition : UnitDefinition {
         kPriceHide = 6,
         kPriceCount = 7,
     };
+    // Prices 1, 2, 4 and 5 are percentages of the gold put into the defender.
+    static constexpr bool IsPercentPrice(int position) {
+        return position == kPriceSellAlivePercent || position == kPriceSellDeadPercent ||
+               position == kPriceHealPercent || position == kPriceResurrectPercent;
+    }
     // Positions of upgrades[]: hit points per level, weapon id per level.
     enum { kUpgradeHitPoints = 0, kUpgradeWeapon = 1, kUpgradeCount = 2 };
 

@@ -68,7 +68,7 @@ bool ReadUnitStart(DictionaryXml& xml, UnitDefinition& unit) {
 // Elements both unit kinds read the same way.
 bool ReadUnitCommon(DictionaryXml& xml, UnitDefinition& unit) {
     if (xml.IsStart("stats")) {
-        unit.hp = xml.Int("hp");
+        unit.hp = xml.Int("hp", 0, kMaxDataAmount);
         unit.speed = xml.Int("speed", kMaxDataCells);
         unit.viewRange = xml.Int("viewrange", kMaxDataCells);
     } else if (xml.IsStart("animation")) {
@@ -105,13 +105,17 @@ bool GameDictionary::ReadWeapons(const std::string& path, WeaponTable& table) {
             if (xml.Text(1, text)) ReadEnum(xml, text, kWeaponKinds, "kind", weapon.kind);
             if (xml.Text(2, text)) ReadEnum(xml, text, kWeaponClasses, "class", weapon.weaponClass);
         } else if (xml.IsStart("stats")) {
-            weapon.hitRate = xml.Int("hitrate");
+            weapon.hitRate = xml.Int("hitrate", 0, kMaxDataPercent);
             weapon.range = xml.Int("range", kMaxDataCells);
-            weapon.value = xml.Int("value");
-            weapon.time = xml.Int("time", kMaxDataSeconds);
+            // Damage, heal and slow all take away or add what they say: a value below 0
+            // would heal with a blow or hurt with a heal.
+            weapon.value = xml.Int("value", 0, kMaxDataAmount);
+            // Below 0 a slow ends at the target's next step: -1 says so, and what is left
+            // of it stays within a step of zero, where a savegame takes it.
+            weapon.time = xml.Int("time", -1, kMaxDataSeconds);
             weapon.speed = xml.Int("speed", kMaxDataCells);
             weapon.explosionRange = xml.Int("explosionrange", kMaxDataCells);
-            weapon.explosionPercent = xml.Int("explosionpercent");
+            weapon.explosionPercent = xml.Int("explosionpercent", 0, kMaxDataPercent);
         } else if (xml.IsStart("meshes")) {
             xml.Text("righthand", weapon.meshes.first);
             xml.Text("lefthand", weapon.meshes.second);
@@ -149,7 +153,7 @@ bool GameDictionary::ReadAttackers(const std::string& path, AttackerTable& table
             xml.Text("flags", flags);
         } else if (ReadUnitCommon(xml, attacker)) {
         } else if (xml.IsStart("exstats")) {
-            attacker.gold = xml.Int("gold");
+            attacker.gold = xml.Int("gold", 0, kMaxDataAmount);
         } else if (xml.IsStart("weapon")) {
             attacker.weapon = xml.Int(0);
         }
@@ -186,11 +190,14 @@ bool GameDictionary::ReadDefenders(const std::string& path, DefenderTable& table
             defender.flags = ReadDefenderFlags(xml, flags);
         } else if (ReadUnitCommon(xml, defender)) {
         } else if (xml.IsStart("prices")) {
-            for (int i = 0; i < DefenderDefinition::kPriceCount; ++i) defender.prices[i] = xml.Int(i);
+            for (int i = 0; i < DefenderDefinition::kPriceCount; ++i)
+                defender.prices[i] = xml.Int(i, 0, DefenderDefinition::IsPercentPrice(i) ? kMaxDataPercent : kMaxDataAmount);
         } else if (xml.IsStart("exstats")) {
             defender.moveRange = xml.Int("moverange", kMaxDataCells);
-            defender.timeAutoResurect = xml.Int("timeautoresurect", kMaxDataSeconds);
-            defender.healSpotVal = xml.Int("healspotval");
+            // Below 0 the defender rises at its next step: -1 says so, and its timer stays
+            // within a step of zero, where a savegame takes it.
+            defender.timeAutoResurect = xml.Int("timeautoresurect", -1, kMaxDataSeconds);
+            defender.healSpotVal = xml.Int("healspotval", 0, kMaxDataPercent);
             std::string visible;
             xml.Text("visible", visible);
             defender.visible = visible == "true";
@@ -216,8 +223,13 @@ bool GameDictionary::ReadDefenders(const std::string& path, DefenderTable& table
                 continue;
             }
             UpgradeEntry& entry = defender.upgrades[upgrade];
-            int32_t* target = xml.IsStart("price") ? entry.prices : entry.values;
-            for (int i = 0; i < 4; ++i) target[i] = xml.Int(i);
+            if (xml.IsStart("price")) {
+                for (int i = 0; i < 4; ++i) entry.prices[i] = xml.Int(i, 0, kMaxDataAmount);
+            } else if (upgrade == DefenderDefinition::kUpgradeHitPoints) {
+                for (int i = 0; i < 4; ++i) entry.values[i] = xml.Int(i, 0, kMaxDataAmount);
+            } else {
+                for (int i = 0; i < 4; ++i) entry.values[i] = xml.Int(i);  // weapon ids
+            }
         }
     }
     record.Finish(xml);
