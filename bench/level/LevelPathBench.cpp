@@ -3,6 +3,9 @@
 // "per_closed" is the time per closed cell (goal: at most 60 ns; a short search, the
 // near one within the range, under 10 us); "allocs" counts heap allocations per search
 // once the caller's path vector and the search's own room have grown (it should stay 0).
+// The data check's connections of 10,000 spots to the keeper on a grid of the largest
+// size, from one search (goal: under 100 ms), beside one path search from a spot to the
+// keeper, which the check made for every spot before.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tools/catalogue/Config.h"
 #include "tools/catalogue/GameData.h"
+#include "tools/datacheck/KeeperConnections.h"
 
 namespace {
 
@@ -159,6 +163,55 @@ void BM_Field90Range7500Varied(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A grid of the largest size, a tenth of its cells blocked, with 10,000 spots on cells
+// of any kind and the keeper's cell near the north end.
+struct LargestLevel {
+    std::unique_ptr<CLevel> level{new CLevel("")};
+    std::vector<CLevelNode*> spots;
+    CLevelNode* keeper = nullptr;
+    LargestLevel() {
+        const int32_t side = static_cast<int32_t>(CLevel::kMaxGridSide);
+        level->CreateGrid(CLevel::kMaxGridSide, CLevel::kMaxGridSide);
+        std::mt19937 random(1024);
+        for (int32_t row = 0; row < side; ++row)
+            for (int32_t column = 0; column < side; ++column)
+                if (random() % 10 == 0) level->GetCell(column, row)->SetObject(0, 0, "", 0, 1, 1);
+        keeper = level->GetCell(side / 2, side - side / 16);
+        keeper->SetObject(0, 0, "", 0, 0, 0);
+        while (spots.size() < 10000)
+            spots.push_back(level->GetCell(static_cast<int32_t>(random() % CLevel::kMaxGridSide),
+                                           static_cast<int32_t>(random() % CLevel::kMaxGridSide)));
+    }
+};
+
+LargestLevel& Largest() {
+    static LargestLevel level;
+    return level;
+}
+
+void BM_Largest10000SpotsToKeeper(benchmark::State& state) {
+    LargestLevel& largest = Largest();
+    int connected = 0;
+    for (auto _ : state) {
+        const datacheck::KeeperConnections toKeeper(*largest.level, largest.keeper);
+        connected = 0;
+        for (const CLevelNode* spot : largest.spots) connected += toKeeper.Connects(spot);
+        benchmark::DoNotOptimize(connected);
+    }
+    state.counters["connected"] = connected;
+}
+
+// Path searches from the spots in turn.
+void BM_LargestSpotToKeeperPath(benchmark::State& state) {
+    LargestLevel& largest = Largest();
+    std::vector<CLevelNode*> path;
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(largest.level->FindPath(nullptr, largest.spots[next], largest.keeper, path, 1, 1, 0));
+        next = (next + 1) % largest.spots.size();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SampleEntryToKeeper)->Unit(benchmark::kMicrosecond);
@@ -167,5 +220,7 @@ BENCHMARK(BM_Field90Unlimited)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Field90Range7500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Field90Range7500Near)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Field90Range7500Varied)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Largest10000SpotsToKeeper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestSpotToKeeperPath)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "Core/Service.h"
 #include "tools/datacheck/Check.h"
 #include "tools/datacheck/DictionaryInService.h"
+#include "tools/datacheck/KeeperConnections.h"
 
 namespace {
 
@@ -70,14 +71,14 @@ void PrintGrid(const CLevel& level, datacheck::Report& report) {
 
 // Follows every branch of the routes from a point; each leg must be walkable and every
 // branch must end at a way point without links from which the keeper is reachable.
-void CheckRoutes(CLevel& level, const CLevelPoint& point, CLevelNode* keeper, std::set<const CLevelPoint*>& onRoute,
-                 int& legs, datacheck::Report& report) {
-    std::vector<CLevelNode*> path;
+void CheckRoutes(CLevel& level, const CLevelPoint& point, const datacheck::KeeperConnections& toKeeper,
+                 std::set<const CLevelPoint*>& onRoute, int& legs, datacheck::Report& report) {
     if (point.GetLinks().empty()) {
-        if (!level.FindPath(nullptr, level.GetCellOf(&point), keeper, path, 1, 1, 0))
+        if (!toKeeper.Connects(level.GetCellOf(&point)))
             report.Fail("route end %s does not reach the keeper", Label(point).c_str());
         return;
     }
+    std::vector<CLevelNode*> path;
     onRoute.insert(&point);
     for (const boost::shared_ptr<CWayPoint>& next : point.GetLinks()) {
         ++legs;
@@ -87,7 +88,7 @@ void CheckRoutes(CLevel& level, const CLevelPoint& point, CLevelNode* keeper, st
         }
         if (!level.FindPath(nullptr, level.GetCellOf(&point), level.GetCellOf(next), path, 0, 1, 0))
             report.Fail("no path %s -> %s", Label(point).c_str(), Label(*next).c_str());
-        CheckRoutes(level, *next, keeper, onRoute, legs, report);
+        CheckRoutes(level, *next, toKeeper, onRoute, legs, report);
     }
     onRoute.erase(&point);
 }
@@ -127,17 +128,16 @@ void CheckLevel(CLevel& level, datacheck::Report& report) {
     }
     level.ComputeReachability();
     boost::shared_ptr<CSpawnPoint> keeperPlace = level.GetSpawnPoints(CSpawnPoint::kKeeperPlace).front().lock();
-    CLevelNode* keeper = level.GetCellOf(keeperPlace);
+    const datacheck::KeeperConnections toKeeper(level, level.GetCellOf(keeperPlace));
     int reachable = 0;
     int connected = 0;
-    std::vector<CLevelNode*> path;
     for (const boost::shared_ptr<CSpawnPoint>& point : level.GetMarkers()) {
         if (point->IsDefenderSpot()) {
             if (point->IsReachable()) ++reachable;
             else report.Fail("defender spot %s cannot be reached from the first entry", Label(*point).c_str());
         }
         if (point == keeperPlace) continue;
-        if (level.FindPath(nullptr, level.GetCellOf(point), keeper, path, 1, 1, 0)) ++connected;
+        if (toKeeper.Connects(level.GetCellOf(point))) ++connected;
         else report.Fail("%s does not connect to the keeper", Label(*point).c_str());
     }
     report.Line("reachable defender spots: %d of %d; spawn points connected to the keeper: %d of %zu", reachable,
@@ -147,7 +147,7 @@ void CheckLevel(CLevel& level, datacheck::Report& report) {
     for (const boost::shared_ptr<CSpawnPoint>& point : level.GetMarkers())
         if (point->GetKind() == CSpawnPoint::kAttackerEntry) {
             if (point->GetLinks().empty()) report.Fail("entry %s has no route", Label(*point).c_str());
-            CheckRoutes(level, *point, keeper, onRoute, legs, report);
+            CheckRoutes(level, *point, toKeeper, onRoute, legs, report);
         }
     report.Line("route legs followed from the entries: %d", legs);
 }

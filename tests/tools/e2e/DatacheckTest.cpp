@@ -13,6 +13,7 @@
 #include "support/RunDunmarch.h"
 #include "tools/catalogue/Sounds.h"
 #include "support/ScratchFolder.h"
+#include "tools/catalogue/Config.h"
 #include "tools/catalogue/GameData.h"
 #include "tools/catalogue/Layouts.h"
 #include "tools/catalogue/ParticleEffects.h"
@@ -257,6 +258,55 @@ TEST(DatacheckTest, MissingOrBrokenFilesFail) {
     run = Datacheck(early.Path());
     EXPECT_EQ(1, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find("IPHONE OR IPAD RESOURCES PATH EMPTY")) << run.output;
+}
+
+// A level drawn for the connections to the keeper, as the check prints it (north on top):
+//   3 A.Ww.o.    a wall ('o', movement only) down column 3 parts the keeper's west field
+//   2 .D.o.oD    from the east one, which column 5 walls off but for row 0; the spots at
+//   1 ...D.o.    (1,2) and (3,1) and the route end at (3,3) stand on walls and step west,
+//   0 .K.ow..    the spot at (6,2) and the route end at (4,0) are in the east.
+// The spots on walls are out of the entry's reach all the same: it takes walkable cells.
+TEST(DatacheckTest, LevelCheckNamesWhatDoesNotConnectToTheKeeper) {
+    ScratchFolder data;
+    CopyConfigAndLanguages(data.Path());
+    fs::copy(GameDir() + "/res-common/maps", data / "res-common/maps", fs::copy_options::recursive);
+    std::string xml = "<level>\n  <Grid width=\"7\" height=\"4\"/>\n  <markers>\n";
+    // Marker attributes by position: id, type, column, row, then scenery's flags.
+    const auto marker = [&xml](int id, int type, int column, int row, const char* more) {
+        xml += "    <Marker id=\"" + std::to_string(id) + "\" type=\"" + std::to_string(type) + "\" x=\"" +
+               std::to_string(column) + "\" y=\"" + std::to_string(row) + "\"" + more + "/>\n";
+    };
+    const char* const kWall = " unused=\"0\" visible=\"1\" blocksMovement=\"1\" blocksSight=\"0\"";
+    marker(100, 0, 1, 0, "");  // the keeper's place
+    marker(101, 1, 0, 3, "");  // the entry
+    marker(102, 2, 1, 2, "");  // the spots
+    marker(103, 2, 3, 1, "");
+    marker(104, 2, 6, 2, "");
+    marker(105, 3, 2, 3, "");
+    marker(106, 4, 3, 3, "");
+    marker(107, 4, 4, 0, "");
+    for (int row = 0; row < 4; ++row) marker(0, 5, 3, row, kWall);
+    for (int row = 1; row < 4; ++row) marker(0, 5, 5, row, kWall);
+    marker(0, 5, 1, 2, kWall);
+    xml += "  </markers>\n  <links>\n"
+           "    <MarkerFrom id=\"101\"><LinkTo id=\"105\"/><LinkTo id=\"107\"/></MarkerFrom>\n"
+           "    <MarkerFrom id=\"105\"><LinkTo id=\"106\"/></MarkerFrom>\n  </links>\n</level>\n";
+    data.Write(catalogue::config::kLogic.Path() + catalogue::gamedata::kLevelFile, xml);
+
+    const testsupport::ProgramResult run = Datacheck(data.Path());
+    const std::string level = Section(run.output, "level");
+    for (const char* expected :
+         {"  grid 7 x 4, 1 keeper place, 1 attacker entries, 3 defender spots, 3 way points, 8 scenery\n",
+          "    3 A.Ww.o.\n    2 .D.o.oD\n    1 ...D.o.\n    0 .K.ow..\n",
+          "  FAILED: D4(6,2) does not connect to the keeper\n",
+          "  reachable defender spots: 0 of 3; spawn points connected to the keeper: 3 of 4\n",
+          // The way point on the wall is a leg's goal no step lands on, but a route end
+          // whose first step leads to the keeper.
+          "  FAILED: no path W5(2,3) -> W6(3,3)\n  FAILED: no path A1(0,3) -> W7(4,0)\n"
+          "  FAILED: route end W7(4,0) does not reach the keeper\n  route legs followed from the entries: 3\n"})
+        EXPECT_NE(std::string::npos, level.find(expected)) << expected << "\n" << level;
+    EXPECT_EQ(1, testsupport::Count(level, "does not connect to the keeper")) << level;
+    EXPECT_EQ(1, testsupport::Count(level, "does not reach the keeper")) << level;
 }
 
 TEST(DatacheckTest, UiCheckLoadsEveryLayout) {
