@@ -28,6 +28,7 @@
 #include "SceneGraph/Camera.h"
 #include "platform/win32/Time.h"
 #include "shell/PointerState.h"
+#include "support/MirrorFolder.h"
 
 namespace {
 
@@ -102,7 +103,9 @@ protected:
         const fs::path game = scratch_.File("game");
         fs::create_directories(game);
         fs::create_directories(scratch_.File("user"));
-        ASSERT_NO_FATAL_FAILURE(Mirror(game_dir_, game, c.file));
+        const fs::path sample = fs::absolute(game_dir_);
+        for (const char* entry : {"config.xml", "res-pc", "res-common"})
+            testsupport::MirrorWithCopies(sample / entry, game / entry, {(sample / c.file).string()});
         if (fs::exists(fs::path(game_dir_).parent_path() / "Data"))
             fs::create_directory_symlink(fs::path(game_dir_).parent_path() / "Data", scratch_.File("Data"));
         std::ifstream in(fs::path(game_dir_) / c.file);
@@ -129,33 +132,6 @@ protected:
         SmallFont.reset();
         GetPointerState().position = Vector2();
         GameTest::TearDown();
-    }
-
-    // `to` mirrors `from` with links, except along `changed`: folders there are made,
-    // and the changed file is left for the caller.
-    static void Mirror(const fs::path& from, const fs::path& to, const fs::path& changed) {
-        const std::string head = changed.begin()->string();
-        for (const char* entry : {"config.xml", "res-pc", "res-common"}) {
-            if (entry != head) {
-                fs::create_symlink(from / entry, to / entry);
-            } else if (fs::is_directory(from / entry)) {
-                fs::create_directory(to / entry);
-                for (const fs::directory_entry& item : fs::directory_iterator(from / entry)) {
-                    const fs::path name = item.path().filename();
-                    const fs::path rest = changed.lexically_relative(entry);
-                    if (name == *rest.begin()) {
-                        if (fs::is_directory(item.path())) {
-                            fs::create_directory(to / entry / name);
-                            for (const fs::directory_entry& file : fs::directory_iterator(item.path()))
-                                if (file.path().filename() != rest.filename())
-                                    fs::create_symlink(file.path(), to / entry / name / file.path().filename());
-                        }
-                    } else {
-                        fs::create_symlink(item.path(), to / entry / name);
-                    }
-                }
-            }
-        }
     }
 
     // Steps, each drawn as the window draws it, with the pointer over one map point.
