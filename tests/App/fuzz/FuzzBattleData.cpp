@@ -67,8 +67,11 @@ typedef Content::ContentLoader<Graphics::Model> ModelLoader;
 
 const float kScreenWidth = 1024.0f;
 const float kScreenHeight = 768.0f;
-// The script's length: a few hundred frames, well under a second of real time.
+// The script's length: a few hundred frames, well under a second of real time, and no
+// more units stepped and drawn over them than these: a wave of the 200 attackers the
+// readers allow plays a few dozen frames, not five seconds of them.
 const int kFrames = 300;
+const int kUnitFrames = 4000;
 
 // ---- the data files an input may edit ----
 
@@ -227,6 +230,7 @@ const HudButton* SpeedButton(int32_t id) {
 // What the script did, for DM_FUZZ_SHOW.
 struct Tally {
     int frames = 0;
+    int unitFrames = 0;  // the units of the level summed over the frames
     int mapTaps = 0;    // taps on a spot or unit seen on the screen
     int offScreen = 0;  // ... not seen: selected without a tap
     int hudTaps = 0;
@@ -299,7 +303,9 @@ private:
     CDunmarchGame* Battle() const { return window_.GetBattle().get(); }
     CLevel* Level() const { return Battle() != nullptr ? Battle()->GetLevel().get() : nullptr; }
     // Taps stop once the battle is over: a tap then would leave it for the menus.
-    bool Live() const { return Level() != nullptr && tally_.frames < kFrames && !Battle()->IsOver(); }
+    bool Live() const {
+        return Level() != nullptr && tally_.frames < kFrames && tally_.unitFrames < kUnitFrames && !Battle()->IsOver();
+    }
 
     // One frame as the game runs it: the frame's input and battle steps, then the
     // scene, HUD, overlay and tooltip drawn.
@@ -308,6 +314,7 @@ private:
         game_.Frames(1);
         TouchEvents.clear();
         ++tally_.frames;
+        if (Level() != nullptr) tally_.unitFrames += static_cast<int>(Level()->GetUnitList().GetUnits().size());
         Draw();
         return Live();
     }
@@ -617,10 +624,10 @@ void ShowBattle(const BattleScript& script, const CDunmarchGame* battle, const s
             if (input.type >= 0 && input.type <= 10) ++counts[input.type];
     size_t units = battle->GetLevel() ? battle->GetLevel()->GetUnitList().GetUnits().size() : 0;
     std::fprintf(stderr,
-                 "battle: frames %d steps %u state %d result %d wave %d gold %d score %d units %zu\n"
+                 "battle: frames %d (unit frames %d) steps %u state %d result %d wave %d gold %d score %d units %zu\n"
                  "  bought %d sold %d upgrades %d+%d hides %d heals %d teleports %d spells %d/%d/%d\n"
                  "  map taps %d (off screen %d) hud taps %d direct actions %d\n",
-                 tally.frames, battle->GetStepCounter(), battle->GetState(), battle->GetResult(),
+                 tally.frames, tally.unitFrames, battle->GetStepCounter(), battle->GetState(), battle->GetResult(),
                  battle->GetWaveIndex(), battle->GetGold(), battle->GetScore(), units, counts[kBuy], counts[kSell],
                  counts[kUpgradeHp], counts[kUpgradeWeapon], counts[kHide], counts[kHeal], counts[kTeleport], counts[7],
                  counts[8], counts[9], tally.mapTaps, tally.offScreen, tally.hudTaps, tally.directActions);
