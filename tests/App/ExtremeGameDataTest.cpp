@@ -134,15 +134,10 @@ protected:
         GameTest::TearDown();
     }
 
-    // Steps, each drawn as the window draws it, with the pointer over one map point.
+    // Steps, each drawn as the window draws it, gold and score checked after each.
     void Play(CDunmarchGame& battle, int steps) {
         for (int i = 0; i < steps; ++i) {
-            clock_.Advance(CDunmarchGame::kStepTime);
-            TickFrameClock();
-            battle.Update(CDunmarchGame::kStepTime, false, true);
-            Service<Graphics::GraphicsDevice>::Get()->BeginScene();
-            battle.Draw();
-            Service<Graphics::GraphicsDevice>::Get()->EndScene();
+            gamefixture::PlayDrawn(battle, clock_, 1);
             ExpectHeld(battle);
         }
     }

@@ -15,12 +15,17 @@
 #include <vector>
 
 #include "App/CGame.h"
+#include "Classes/Battle/CDunmarchGame.h"
 #include "Classes/Battle/GameWindow.h"
 #include "Classes/Loading/PreloadAssets.h"
+#include "Core/FrameClock.h"
+#include "Core/Service.h"
+#include "Graphics/GraphicsDevice.h"
 #include "platform/Trace.h"
 #include "platform/d3d9/Extensions.h"
 #include "platform/d3d9/null/NullDevice.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Time.h"
 #include "shell/ShellGlobals.h"
 #include "Audio/LoopbackAudio.h"
 #include "support/NullDeviceFixture.h"
@@ -37,6 +42,18 @@ inline std::function<void(const char*)>& Hook() {
 
 inline void Forward(const char* line) {
     if (Hook()) Hook()(line);
+}
+
+// Steps of a battle on the fake clock, each drawn as the in-game window draws it.
+inline void PlayDrawn(CDunmarchGame& battle, platform::ScopedFakeClock& clock, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        clock.Advance(CDunmarchGame::kStepTime);
+        TickFrameClock();
+        battle.Update(CDunmarchGame::kStepTime, false, true);
+        Service<Graphics::GraphicsDevice>::Get()->BeginScene();
+        battle.Draw();
+        Service<Graphics::GraphicsDevice>::Get()->EndScene();
+    }
 }
 
 }  // namespace gamefixture

@@ -81,17 +81,7 @@ protected:
         game_->GetConfig().Paths.LogicPath = "offgrid/";
     }
 
-    // Steps of the battle, each drawn as the window draws it.
-    void Play(CDunmarchGame& battle, int steps) {
-        for (int i = 0; i < steps; ++i) {
-            clock_.Advance(CDunmarchGame::kStepTime);
-            TickFrameClock();
-            battle.Update(CDunmarchGame::kStepTime, false, true);
-            Service<Graphics::GraphicsDevice>::Get()->BeginScene();
-            battle.Draw();
-            Service<Graphics::GraphicsDevice>::Get()->EndScene();
-        }
-    }
+    void Play(CDunmarchGame& battle, int steps) { gamefixture::PlayDrawn(battle, clock_, steps); }
 
     static std::pair<int32_t, int32_t> Place(const CUnit& unit) {
         return std::make_pair(unit.GetPosition().x, unit.GetPosition().y);
