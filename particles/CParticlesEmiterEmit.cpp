@@ -42,6 +42,14 @@ int32_t AtlasSequenceCount(const CParticleParams& params) {
     return static_cast<int32_t>(count);
 }
 
+// Whether the face table refuses a birth without looking further: its box of this frame
+// (or of its creation, when the table is kept) has no usable face. A table of an earlier
+// frame says nothing of this frame's box: the birth rebuilds it and only then knows.
+bool FaceTableRefuses(const CEmiter& e, const CEmiterParams& params) {
+    if (e.m_pFaceTable == nullptr || e.m_pFaceTable[kBoxFaceCount - 1] != 0) return false;
+    return (params.ChannelMask & kKeepFaceTable) != 0 || e.m_nFaceTableFrame == e.m_nFrame;
+}
+
 }  // namespace
 
 namespace emiterinternal {
@@ -92,13 +100,6 @@ ParticleFloat3 BoxSize(CEmiter& shape, const CEmiterParams& params) {
                              params.BoxFaceMask);
     }
     return size;
-}
-
-bool FaceTableRefuses(const CEmiter& e, const CEmiterParams& params) {
-    if (e.m_pFaceTable == nullptr || e.m_pFaceTable[kBoxFaceCount - 1] != 0) return false;
-    // A table of an earlier frame says nothing of this frame's box: the birth rebuilds
-    // it and only then knows.
-    return (params.ChannelMask & kKeepFaceTable) != 0 || e.m_nFaceTableFrame == e.m_nFrame;
 }
 
 int32_t PickBoxFace(const int16_t* table, int32_t w) {

@@ -96,9 +96,6 @@ PlacementFrame FrameOf(CParticlesEmiter& effect, const CEmiter& e, bool world, b
 ParticleFloat3 ShapeSize(CEmiter& shape, const CEmiterParams& params);
 // ShapeSize of a box, its face table made, or rebuilt when due.
 ParticleFloat3 BoxSize(CEmiter& shape, const CEmiterParams& params);
-// Whether emitter `e`'s face table refuses a birth without looking further: its box
-// of this frame (or of its creation, when the table is kept) has no usable face.
-bool FaceTableRefuses(const CEmiter& e, const CEmiterParams& params);
 // The face a draw `w` picks from a face table: the first whose running weight
 // reaches it, else the last.
 int32_t PickBoxFace(const int16_t* table, int32_t w);

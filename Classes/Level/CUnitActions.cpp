@@ -15,10 +15,6 @@
 #include "SceneGraph/Group.h"
 #include "SceneGraph/ModelNode.h"
 
-namespace {
-
-}  // namespace
-
 bool CUnit::IsSelected() const {
     if (level_ == nullptr) return false;
     if (IsAttacker()) return level_->GetSelectedAttacker().lock().get() == this;
