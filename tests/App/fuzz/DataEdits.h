@@ -197,6 +197,16 @@ inline std::string Serialize(const std::vector<Edit>& edits, const std::vector<D
     return text;
 }
 
+// The edits as an input of at most maxSize bytes: the last ones are dropped until it fits.
+inline std::string SerializeWithin(std::vector<Edit>& edits, const std::vector<DataFile>& files, size_t maxSize) {
+    std::string text = Serialize(edits, files);
+    while (text.size() > maxSize && !edits.empty()) {
+        edits.pop_back();
+        text = Serialize(edits, files);
+    }
+    return text;
+}
+
 // The file's sample text with the edits of it in place.
 inline std::string Apply(const DataFile& file, size_t index, const std::vector<Edit>& edits) {
     std::map<size_t, const std::string*> values;  // slot -> value, the last edit winning

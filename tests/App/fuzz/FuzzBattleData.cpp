@@ -716,11 +716,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     dataedits::Mutator mutator(Data().Files(), seed, &LLVMFuzzerMutate);
     const int rounds = 1 + static_cast<int>(mutator.Below(3));
     for (int i = 0; i < rounds; ++i) mutator.Mutate(edits);
-    std::string text = dataedits::Serialize(edits, Data().Files());
-    while (text.size() > maxSize && !edits.empty()) {
-        edits.pop_back();
-        text = dataedits::Serialize(edits, Data().Files());
-    }
+    const std::string text = dataedits::SerializeWithin(edits, Data().Files(), maxSize);
     std::memcpy(data, text.data(), text.size());
     return text.size();
 }
@@ -734,11 +730,7 @@ extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1, 
     for (const std::vector<Edit>* list : {&first, &second})
         for (const Edit& edit : *list)
             if (rng() % 2 == 0) edits.push_back(edit);
-    std::string text = dataedits::Serialize(edits, Data().Files());
-    while (text.size() > maxOutSize && !edits.empty()) {
-        edits.pop_back();
-        text = dataedits::Serialize(edits, Data().Files());
-    }
+    const std::string text = dataedits::SerializeWithin(edits, Data().Files(), maxOutSize);
     std::memcpy(out, text.data(), text.size());
     return text.size();
 }
