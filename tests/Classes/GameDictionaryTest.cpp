@@ -324,6 +324,19 @@ TEST_F(GameDictionaryTest, NumbersAreHeldWhereTheBattleComputesWithThem) {
     EXPECT_FALSE(SkippedMentions("<weapon> attribute 0"));
 }
 
+TEST(SplitListTest, SemicolonLists) {
+    const struct {
+        const char* text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {}},          {"a", {"a"}},       {"a;b", {"a", "b"}}, {"a;b;", {"a", "b"}}, {"a;;b", {"a", "", "b"}},
+        {";a", {"", "a"}}, {"a;;", {"a", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.items, SplitList(c.text)) << '"' << c.text << '"';
+}
+
+// ---- units -----------------------------------------------------------------------------
+
 TEST_F(GameDictionaryTest, AttackersReadTheirFieldsAndIgnoreFlags) {
     const std::string path = Write("a.xml",
                                    "<attackers>"
