@@ -60,10 +60,17 @@ int32_t IntAttribute(irr::io::IrrXMLReader& reader, int index) {
     return ParseInt32(reader.getAttributeValue(index));
 }
 
-// Held to -most .. most: a marker's place far outside every grid, or its facing in
-// degrees, means the same nearer in, and the battle's sums of places and turns fit.
+// Held to -most .. most: a marker's place far outside every grid means the same
+// nearer in, and the battle's sums of places fit.
 int32_t HeldAttribute(irr::io::IrrXMLReader& reader, int index, int32_t most) {
     return std::max(-most, std::min(most, IntAttribute(reader, index)));
+}
+
+// A facing in degrees, less whole turns: any int32 names the same direction, and the
+// battle's sums of turns fit. Within one turn it stays as written.
+int32_t FacingAttribute(irr::io::IrrXMLReader& reader, int index) {
+    const int32_t degrees = IntAttribute(reader, index);
+    return degrees > 360 || degrees < -360 ? degrees % 360 : degrees;
 }
 
 // The centre of a column or row in grid units.
@@ -135,11 +142,11 @@ bool CLevel::ReadLevelFile(const std::string& path) {
                 int32_t variant = 0;
                 int32_t kind = CSpawnPoint::kKeeperPlace;
                 if (type == kMarkerKeeper) {
-                    if (count >= 5) facing = HeldAttribute(*reader, 4, kMaxDataCoordinate);
+                    if (count >= 5) facing = FacingAttribute(*reader, 4);
                 } else {
                     kind = type == kMarkerAttackerEntry ? CSpawnPoint::kAttackerEntry : CSpawnPoint::kDefenderSlot;
                     if (type == kMarkerDefenderSpot && count >= 5) variant = IntAttribute(*reader, 4);
-                    if (count >= 6) facing = HeldAttribute(*reader, 5, kMaxDataCoordinate);
+                    if (count >= 6) facing = FacingAttribute(*reader, 5);
                 }
                 boost::shared_ptr<CSpawnPoint> point(
                     new CSpawnPoint(this, id, nextIndex++, CellCentre(column), CellCentre(row), facing, kind, variant));

@@ -2,6 +2,7 @@
 // end of reading, and files with faults.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,29 @@ TEST_F(LevelFileTest, OptionalAttributesCountByPosition) {
     EXPECT_EQ(3250, Marker(5)->GetPosition().x);
     EXPECT_EQ(0, Marker(5)->GetVariant());
     EXPECT_EQ(-45, Marker(5)->GetDirection());
+}
+
+// A facing names its direction whatever whole turns it carries: within one turn it is kept
+// as written, beyond it the turns are taken off.
+TEST_F(LevelFileTest, FacingsBeyondOneTurnLoseTheirWholeTurns) {
+    const struct {
+        const char* written;
+        int32_t read;
+    } facings[] = {
+        {"270", 270},    {"-359", -359}, {"360", 360},      {"-360", -360},      {"361", 1},
+        {"1000090", 10}, {"1000080", 0}, {"-1000090", -10}, {"2147483647", 127}, {"-2147483648", -128},
+    };
+    std::string body = kGrid;
+    for (const auto& f : facings) {
+        body += "<Marker id=\"1\" t=\"0\" c=\"1\" r=\"1\" f=\"" + std::string(f.written) + "\"/>\n";
+        body += "<Marker id=\"2\" t=\"2\" c=\"2\" r=\"1\" b=\"0\" f=\"" + std::string(f.written) + "\"/>\n";
+    }
+    ASSERT_TRUE(Read(body));
+    ASSERT_EQ(2 * std::size(facings), level.GetMarkers().size());
+    for (size_t i = 0; i < std::size(facings); ++i) {
+        EXPECT_EQ(facings[i].read, Marker(2 * i)->GetDirection()) << "keeper " << facings[i].written;
+        EXPECT_EQ(facings[i].read, Marker(2 * i + 1)->GetDirection()) << "slot " << facings[i].written;
+    }
 }
 
 TEST_F(LevelFileTest, LinksLeadToWayPointsNamedEarlier) {
