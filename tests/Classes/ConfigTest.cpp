@@ -161,7 +161,33 @@ TEST_F(ConfigTest, MapsSpellsColoursSpawnPointsAndEndpoints) {
     EXPECT_EQ("Y", config.Website.third);
     EXPECT_EQ("http://127.0.0.1/b", config.BannerSite.first);
     EXPECT_EQ("hud.dds", config.Interface.first);
+    EXPECT_TRUE(config.HeldValues.empty());
     EXPECT_TRUE(g_failed.empty());
+}
+
+// A number out of its range is held at the nearer end and named, on the standard error
+// and in the record, so the data check can count it; the next read starts afresh.
+TEST_F(ConfigTest, HeldNumbersAreNamed) {
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(
+        Read("<attack type=\"firestorm\" weapon=\"1\" price=\"-2147483648\" cooldown=\"1e30\"/>"
+             "<spawnpointtype t=\"1\" v=\"-101\"/>"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string file = tmp / "config.xml";
+    const std::vector<std::string> expected = {
+        file + ": <attack> attribute \"price\" -2147483648 held at 0",
+        file + ": <attack> attribute \"cooldown\" 2147483647 held at 1000000",
+        file + ": <spawnpointtype> attribute 1 -101 held at -100",
+    };
+    EXPECT_EQ(expected, config.HeldValues);
+    for (const std::string& line : expected) EXPECT_NE(std::string::npos, said.find(line + "\n")) << said;
+    ASSERT_EQ(1u, config.Spells[Config::kFirestorm].size());
+    EXPECT_EQ(0, config.Spells[Config::kFirestorm][0].price);
+    EXPECT_EQ(1000000, config.Spells[Config::kFirestorm][0].cooldown);
+    EXPECT_EQ(-100, config.SpawnPointTypes.at(0).value);
+
+    ASSERT_TRUE(Read("<spawnpointtype t=\"1\" v=\"-100\"/>"));
+    EXPECT_TRUE(config.HeldValues.empty());
 }
 
 TEST_F(ConfigTest, MissingEmptyOrMalformedFilesAreReported) {

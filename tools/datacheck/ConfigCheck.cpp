@@ -46,6 +46,8 @@ DATACHECK(config, 0) {
         return;
     }
     if (!g_config.Read("config.xml")) report.Fail("config.xml did not read completely");
+    // The game plays on with a held value, but the file does not say what it means.
+    for (const std::string& line : g_config.HeldValues) report.Fail("%s", line.c_str());
     if (!Service<Config>::Exists()) Service<Config>::Register(&g_config);
 
     const Config::PathSet& paths = g_config.Paths;

@@ -43,12 +43,16 @@ int32_t Int(const XmlReader& xml, const char* name) {
     return xml.getAttributeValue(name) ? ToInt(xml.getAttributeValueAsFloat(name)) : 0;
 }
 
-// Held to least .. most, with a line on the standard error when it was not.
+// Held to least .. most; when it was not, a line on the standard error and in notes.
 int32_t Held(int32_t value, int32_t least, int32_t most, const char* fileName, const XmlReader& xml,
-             const char* attribute) {
+             const char* attribute, std::vector<std::string>& notes) {
     if (value >= least && value <= most) return value;
     const int32_t held = value < least ? least : most;
-    std::fprintf(stderr, "%s: <%s> attribute %s %d held at %d\n", fileName, xml.getNodeName(), attribute, value, held);
+    char line[512];
+    std::snprintf(line, sizeof line, "%s: <%s> attribute %s %d held at %d", fileName, xml.getNodeName(), attribute,
+                  value, held);
+    std::fprintf(stderr, "%s\n", line);
+    notes.push_back(line);
     return held;
 }
 
@@ -108,6 +112,7 @@ void ReadTriple(const XmlReader& xml, StringTriple& triple) {
 }  // namespace
 
 bool Config::Read(const char* fileName) {
+    HeldValues.clear();
     XmlReader* xml = CreateXmlReader(fileName);
     DM_ASSERT(xml, "Could not open file for reading");
     if (!xml) return false;
@@ -149,8 +154,9 @@ bool Config::Read(const char* fileName) {
         } else if (std::strcmp(name, "attack") == 0) {
             const std::string type = Text(*xml, "type");
             const SpellDefinition spell = {
-                Int(*xml, "weapon"), Held(Int(*xml, "price"), 0, kMaxDataAmount, fileName, *xml, "\"price\""),
-                Held(Int(*xml, "cooldown"), 0, kMaxDataSeconds, fileName, *xml, "\"cooldown\"")};
+                Int(*xml, "weapon"),
+                Held(Int(*xml, "price"), 0, kMaxDataAmount, fileName, *xml, "\"price\"", HeldValues),
+                Held(Int(*xml, "cooldown"), 0, kMaxDataSeconds, fileName, *xml, "\"cooldown\"", HeldValues)};
             for (int kind = 0; kind < kSpellKinds; ++kind)
                 if (type == kSpellTypes[kind]) Spells[kind].push_back(spell);
         } else if (std::strcmp(name, "color") == 0) {
@@ -163,7 +169,8 @@ bool Config::Read(const char* fileName) {
         } else if (std::strcmp(name, "spawnpointtype") == 0) {
             // The value is a boost in percent: a spot can take all of a defender's hit
             // points away, and no more.
-            SpawnPointTypes.push_back({Int(*xml, 0), Held(Int(*xml, 1), -100, kMaxDataPercent, fileName, *xml, "1")});
+            SpawnPointTypes.push_back(
+                {Int(*xml, 0), Held(Int(*xml, 1), -100, kMaxDataPercent, fileName, *xml, "1", HeldValues)});
         } else if (std::strcmp(name, "submission") == 0) {
             Submission[0] = Text(*xml, 0);
             Submission[1] = Text(*xml, 1);

@@ -64,7 +64,8 @@ public:
     // Fills the record from the file, element by element in document order. A folder
     // element before the root it needs fails an assertion and is joined to the empty
     // root. A missing, empty or malformed file is reported on stderr and gives false;
-    // whatever was read before the fault stays.
+    // whatever was read before the fault stays. A number out of its range is held at
+    // the nearer end, said on stderr and kept in HeldValues.
     bool Read(const char* fileName);
 
     PathSet Paths;
@@ -76,4 +77,7 @@ public:
     StringTriple Website;
     StringTriple BannerSite;
     StringTriple Interface;
+    // One line ("<file>: <element> attribute <name> <value> held at <held>") for each
+    // number the last Read held.
+    std::vector<std::string> HeldValues;
 };

@@ -258,6 +258,19 @@ TEST(DatacheckTest, MissingOrBrokenFilesFail) {
     run = Datacheck(early.Path());
     EXPECT_EQ(1, run.exitCode);
     EXPECT_NE(std::string::npos, run.output.find("IPHONE OR IPAD RESOURCES PATH EMPTY")) << run.output;
+
+    // A spell's price the reader holds: the game plays on, the check fails and names it.
+    ScratchFolder held;
+    CopyConfigAndLanguages(held.Path());
+    xml = ScratchFolder::Read(held / "config.xml");
+    const size_t price = xml.find("price=\"", xml.find("<attack ")) + 7;
+    xml.replace(price, xml.find('"', price) - price, "-2147483648");
+    held.Write("config.xml", xml);
+    run = Datacheck(held.Path());
+    EXPECT_EQ(1, run.exitCode);
+    const std::string config = Section(run.output, "config");
+    EXPECT_NE(std::string::npos, config.find("FAILED: config.xml: <attack> attribute \"price\" -2147483648 held at 0"))
+        << run.output;
 }
 
 // A level drawn for the connections to the keeper, as the check prints it (north on top):
