@@ -17,8 +17,10 @@ std::vector<uint8_t> PatternFile(size_t size) {
     return bytes;
 }
 
+// -2 when the read is still going after 10 s.
 int64_t PollUntilDone(AsyncFileReader& reader, uint32_t id) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
         const int64_t n = reader.Poll(id);
         if (n >= 0) return n;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

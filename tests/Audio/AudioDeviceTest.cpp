@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -526,15 +527,18 @@ TEST_F(AudioDeviceTest, ARefillWaitsForItsReadAndRemoveFinishesIt) {
     EXPECT_EQ(2 * kChunk, entry->GetPosition());  // the next frame tries again
     EXPECT_EQ(1, SourceInt(entry, AL_BUFFERS_PROCESSED));
 
-    std::thread releaser([&control] {
+    // The read can end only after the releaser has marked the release, so a Remove
+    // that waits for it always sees the mark; the pause lets one that does not wait
+    // return before it.
+    std::atomic<bool> released{false};
+    std::thread releaser([&control, &released] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
         control.Release();
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(device_.Remove(entry));
-    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(released.load()) << "Remove returned while its read was held";
     releaser.join();
-    EXPECT_GE(waited, std::chrono::milliseconds(90));
     EXPECT_EQ(0, device_.CountAll(kAny));
 }
 

@@ -210,9 +210,10 @@ inline std::vector<uint8_t> WithChannelCount(std::vector<uint8_t> file, uint8_t 
     return file;
 }
 
-// Polls the header as the sound load does, for at most two seconds.
+// Polls the header as the sound load does, for at most ten seconds.
 inline const SampleFormat* WaitForHeader(CSSampleHandler* handler) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
         if (const SampleFormat* format = handler->ParseHeader()) return format;
         if (!handler->IsOpen()) return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -220,9 +221,10 @@ inline const SampleFormat* WaitForHeader(CSSampleHandler* handler) {
     return nullptr;
 }
 
-// True once the key's read is done, polled for at most two seconds.
+// True once the key's read is done, polled for at most ten seconds.
 inline bool WaitForRequest(CSSampleHandler* handler, const void* key) {
-    for (int i = 0; i < 2000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
         if (handler->IsRequestDone(key)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -399,12 +399,14 @@ TEST_F(BannerFeedTest, AnImageLargerThanTheMenuShowsIsRefusedUndecoded) {
     }
 }
 
-// A server that sends its head at once and then a byte every 10 s holds no request
+// A server that sends its head at once and then a byte every minute holds no request
 // past the fetch's time limit, whichever of the four it answers so: the fetch ends
-// at the limit with what it had by then, and nothing is cached.
+// at the limit with what it had by then, and nothing is cached. The limit leaves the
+// requests before the trickling one time to finish on a loaded machine; one the
+// limit did not end would wait for the transfers' own limits, half a minute.
 TEST_F(BannerFeedTest, ATricklingServerCannotHoldTheFetchPastItsTimeLimit) {
     platform::SetNetTimeouts(0, 0, 0);  // the transfers' own limits are far longer
-    const int limitMs = 1000;
+    const int limitMs = 2000;
     const struct {
         Route trickling;
         const char* link;  // what the feed keeps
@@ -420,7 +422,7 @@ TEST_F(BannerFeedTest, ATricklingServerCannotHoldTheFetchPastItsTimeLimit) {
         ScratchDir home;
         setenv("XDG_DATA_HOME", home.Folder().c_str(), 1);
         std::unique_ptr<TestServer> server = StartServer();
-        server->SetDripMs(10000);
+        server->SetDripMs(60000);
         server->SetFault(c.trickling, Fault::Drip);
         if (c.trickling == Route::Fallback) server->SetFault(Route::Name, Fault::NotFound);
         BannerFeed feed(limitMs);
@@ -428,7 +430,7 @@ TEST_F(BannerFeedTest, ATricklingServerCannotHoldTheFetchPastItsTimeLimit) {
         feed.Fetch();
         const long took = MsSince(start);
         EXPECT_GE(took, limitMs - 100);
-        EXPECT_LT(took, limitMs + 1000);
+        EXPECT_LT(took, limitMs + 10000);
         EXPECT_EQ(c.link, feed.GetLink());
         EXPECT_FALSE(feed.GetImage());
         EXPECT_EQ(c.names, server->Count(Route::Name));

@@ -219,15 +219,17 @@ TEST_F(PreloadTest, AStopRequestEndsTheLoaderAtItsNextTurn) {
     EXPECT_FALSE(LoaderStopRequested.load());
 }
 
-// The banner server sends its head and then a byte every 10 s: while the loader waits
-// for it the main thread keeps taking turns, each as quick as any other, and giving up
-// on the loading ends the loader at once.
+// The banner server sends its head and then a byte every minute: while the loader waits
+// for it the main thread keeps taking turns, and giving up on the loading ends the
+// loader at once. A turn or a stop that waited for the loader would wait for that byte
+// or for the fetch's own limit of 15 s; the bounds below are far from both and far
+// above what a loaded machine takes.
 TEST_F(PreloadTest, WhileTheBannerServerTricklesTheTurnsGoOnAndAStopEndsTheLoader) {
     using testsupport::TestServer;
     using Clock = std::chrono::steady_clock;
     WriteData(1, 1);
     TestServer server;
-    server.SetDripMs(10000);
+    server.SetDripMs(60000);
     server.SetFault(TestServer::Route::Link, TestServer::Fault::Drip);
     platform::SetNetRedirect(server.Address());
     {
@@ -238,16 +240,12 @@ TEST_F(PreloadTest, WhileTheBannerServerTricklesTheTurnsGoOnAndAStopEndsTheLoade
             ASSERT_EQ(LoaderTurns::kTurnTaken, turns.Turn());
         ASSERT_EQ(1, server.Count(TestServer::Route::Link));
 
-        int taken = 0;
         const Clock::time_point start = Clock::now();
-        while (Clock::now() - start < std::chrono::milliseconds(600)) {
-            ASSERT_EQ(LoaderTurns::kTurnTaken, turns.Turn());
-            ++taken;
-        }
-        EXPECT_GE(taken, 6);
+        for (int taken = 0; taken < 6; ++taken) ASSERT_EQ(LoaderTurns::kTurnTaken, turns.Turn());
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "six turns";
         const Clock::time_point stop = Clock::now();
         turns.Stop();
-        EXPECT_LT(Clock::now() - stop, std::chrono::milliseconds(500));
+        EXPECT_LT(Clock::now() - stop, std::chrono::seconds(5)) << "the stop";
     }
     platform::SetNetRedirect("");
     EXPECT_EQ(0, LoadingFinished.load());

@@ -37,8 +37,8 @@ protected:
         server.SetBody(Route::Image, kImage);
         platform::SetNetRedirect(server.Address());
         // Short enough for the stalling and dripping server (its body takes
-        // 6.6 s), long for the rest.
-        platform::SetNetTimeouts(2000, 500, 3000);
+        // 6.6 s, a byte each 200 ms), long for the rest on a loaded machine.
+        platform::SetNetTimeouts(5000, 1500, 4500);
         server.SetDripMs(200);
     }
     void TearDown() override {

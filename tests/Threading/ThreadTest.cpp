@@ -165,9 +165,9 @@ TEST(ThreadTest, ReleasedWhileRunningNeitherBlocksNorFreesWhatTheRunUses) {
         while (!probe->started && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(probe->started);
 
-        auto before = std::chrono::steady_clock::now();
-        thread.reset();  // the owner lets go while the run goes on
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s) << "detached " << detached;
+        // The owner lets go while the run goes on. A release that waited for the run
+        // would return only once the run gave up waiting: sawRelease tells.
+        thread.reset();
         EXPECT_FALSE(probe->destroyed) << "the running thread still holds it";
         probe->released = true;
 

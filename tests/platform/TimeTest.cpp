@@ -41,18 +41,19 @@ TEST(TimeTest, TickCountWrapsAt32Bits) {
 
 TEST(TimeTest, UnderTheFakeClockOnlyTheFrameThreadMovesIt) {
     platform::ScopedFakeClock clock(1000);
-    // A worker polling with long sleeps, as the sound and video workers do.
+    // A worker polling with long sleeps, as the sound and video workers do: five of
+    // its minute-long waits would take five minutes, and are over in 20 s.
     std::atomic<bool> stop{false};
     std::atomic<int> polls{0};
     std::thread worker([&] {
         while (!stop) {
-            Sleep(250);
+            Sleep(60000);
             ++polls;
         }
     });
-    const auto before = std::chrono::steady_clock::now();
-    while (polls < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << "its waits are short";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (polls < 5 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(polls, 5) << "its waits are short";
     EXPECT_EQ(1000u, GetTickCount()) << "and leave the game's time alone";
     Sleep(40);  // the thread that set the clock drives it
     EXPECT_EQ(1040u, GetTickCount());

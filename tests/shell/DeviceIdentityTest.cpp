@@ -170,10 +170,10 @@ public:
         dup2(saved_, 2);
         close(saved_);
     }
-    // What was written so far, once it holds the text or after two seconds.
+    // What was written so far, once it holds the text or after ten seconds.
     std::string WaitFor(const std::string& text) const {
         std::string written;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             std::ifstream file(path_);
             written.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             if (written.find(text) != std::string::npos) break;
@@ -190,21 +190,28 @@ private:
 TEST_F(OpenUrlTest, AStartedOpenerIsSuccessAndItsFailureIsOneLine) {
     // Whatever the opener then does, the caller is told at once that it started;
     // a failing opener leaves one line naming it on the standard error.
+    // The last opener waits until the test lets it end, for 20 s at most: an OpenUrl
+    // that waited for it would return only once it had given up.
+    const std::string go = folder + "/go", gaveUp = folder + "/gave-up";
+    const std::string held = "#!/bin/sh\nfor i in $(seq 2000); do [ -e '" + go + "' ] && exit 0; sleep 0.01; done\ntouch '" +
+                             gaveUp + "'\n";
     struct Case {
-        const char* script;
+        std::string script;
         const char* line;  // empty: none
     } cases[] = {
         {"#!/bin/sh\nexit 3\n", ": exited with status 3, the web page was not opened\n"},
         {"#!/bin/sh\nkill -9 $$\n", ": ended by signal 9, the web page was not opened\n"},
         {"#!/bin/sh\nexit 0\n", ""},
-        {"#!/bin/sh\nsleep 1\n", ""},
+        {held, ""},
     };
     for (const Case& c : cases) {
+        std::remove(go.c_str());
         std::ofstream(opener) << c.script;
         StderrToFile errors(folder + "/stderr");
-        const auto before = std::chrono::steady_clock::now();
         EXPECT_TRUE(OpenUrl("https://example.org/")) << c.script;
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500)) << c.script;
+        struct stat info;
+        EXPECT_NE(stat(gaveUp.c_str(), &info), 0) << "OpenUrl waited for the opener";
+        std::ofstream(go).close();
         if (*c.line != '\0') {
             EXPECT_EQ(opener + c.line, errors.WaitFor(c.line)) << c.script;
         } else {
@@ -213,6 +220,8 @@ TEST_F(OpenUrlTest, AStartedOpenerIsSuccessAndItsFailureIsOneLine) {
         }
     }
     std::remove((folder + "/stderr").c_str());
+    std::remove(go.c_str());
+    std::remove(gaveUp.c_str());
 }
 
 }  // namespace

@@ -99,15 +99,18 @@ TEST_F(BannerRunTest, TheLoadingCachesTheBannerOnceAndTheMenuComesWithoutTheServ
     EXPECT_EQ(served_, testsupport::ReadWholeFile(CacheFile()));
 }
 
-// The server answers the link request with its head and then a byte every 10 s. While
-// the loading waits for it, the loading screen keeps drawing frames, and a close
-// request (SIGTERM, the window's close) has the game shut down within a second, in
-// order; the device, the window and the process follow (slower on a loaded machine).
+// The server answers the link request with its head and then a byte every minute.
+// While the loading waits for it, the loading screen keeps drawing frames, and a close
+// request (SIGTERM, the window's close) has the game shut down promptly, in order; the
+// device, the window and the process follow. A game that waited for the fetch would
+// stop drawing and shut down only at the fetch's limit, 15 s after it began: the
+// bounds below add up to less than that, and are far above what a loaded machine
+// takes.
 TEST_F(BannerRunTest, ATricklingServerNeitherStopsTheFramesNorHoldsUpAClose) {
     using Clock = std::chrono::steady_clock;
     TestServer server;
     ASSERT_TRUE(server.ServeShippedImages(BuildDir() + "/game"));
-    server.SetDripMs(10000);
+    server.SetDripMs(60000);
     server.SetFault(Route::Link, TestServer::Fault::Drip);
     root_.Write("input.txt", "1 key Esc\n");
     const std::string output = root_.File("output.txt");
@@ -128,8 +131,10 @@ TEST_F(BannerRunTest, ATricklingServerNeitherStopsTheFramesNorHoldsUpAClose) {
 
     const bool fetching = server.WaitForCount(Route::Link, 1, 60000);
     EXPECT_TRUE(fetching) << testsupport::ReadWholeFile(output);
+    const Clock::time_point fetched = Clock::now();
     const int atFetch = frames();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (frames() - atFetch < 5 && Clock::now() - fetched < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(frames() - atFetch, 5) << testsupport::ReadWholeFile(output);
 
     kill(game, SIGTERM);
@@ -151,7 +156,7 @@ TEST_F(BannerRunTest, ATricklingServerNeitherStopsTheFramesNorHoldsUpAClose) {
     // Ended before the line was looked for: at most that long.
     if (shutDown == Clock::duration::max() && ended != 0 && Count(output_, "[trace] game shut down") == 1)
         shutDown = Clock::now() - closed;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shutDown).count(), 1000) << output_;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(shutDown).count(), 5000) << output_;
     EXPECT_NE(0, ended) << "the process did not end";
     ASSERT_TRUE(WIFEXITED(status)) << output_;
     EXPECT_EQ(0, WEXITSTATUS(status)) << output_;

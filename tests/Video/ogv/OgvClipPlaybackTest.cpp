@@ -348,7 +348,10 @@ TEST(OgvClipThreadTest, LoopsWithAWorkerThread) {
     int wraps = 0;
     int shown = 0;
     float last = 0.0f;
-    for (int turn = 0; turn < 5000 && wraps < 3; ++turn) {
+    // The worker's pace against these turns is the scheduler's: only a hang ends the
+    // loop before the third wrap.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (wraps < 3 && std::chrono::steady_clock::now() < until) {
         if (clip->GetNumReadyFrames() > 0 || clip->IsRestarted()) clip->Update(0.02f);
         const float now = clip->GetTimePosition();
         if (now < last) ++wraps;
