@@ -5,14 +5,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/Time.h"
+#include "support/Gate.h"
 
 namespace {
 
@@ -28,30 +27,7 @@ bool WaitUntilStopped(const Threading::Thread& thread) {
     return true;
 }
 
-// A gate the test opens while a worker waits at it.
-class Gate {
-public:
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_);
-        waiting_ = true;
-        cv_.notify_all();
-        cv_.wait(lock, [&] { return open_; });
-    }
-    void WaitForWaiter() {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return waiting_; });
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool waiting_ = false, open_ = false;
-};
+using testsupport::Gate;
 
 struct Work {
     std::atomic<int> runs{0};

@@ -52,7 +52,8 @@ TEST(TimeTest, UnderTheFakeClockOnlyTheFrameThreadMovesIt) {
         }
     });
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (polls < 5 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (polls < 5 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_GE(polls, 5) << "its waits are short";
     EXPECT_EQ(1000u, GetTickCount()) << "and leave the game's time alone";
     Sleep(40);  // the thread that set the clock drives it

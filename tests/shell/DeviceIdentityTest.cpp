@@ -193,8 +193,8 @@ TEST_F(OpenUrlTest, AStartedOpenerIsSuccessAndItsFailureIsOneLine) {
     // The last opener waits until the test lets it end, for 20 s at most: an OpenUrl
     // that waited for it would return only once it had given up.
     const std::string go = folder + "/go", gaveUp = folder + "/gave-up";
-    const std::string held = "#!/bin/sh\nfor i in $(seq 2000); do [ -e '" + go + "' ] && exit 0; sleep 0.01; done\ntouch '" +
-                             gaveUp + "'\n";
+    const std::string held =
+        "#!/bin/sh\nfor i in $(seq 2000); do [ -e '" + go + "' ] && exit 0; sleep 0.01; done\ntouch '" + gaveUp + "'\n";
     struct Case {
         std::string script;
         const char* line;  // empty: none

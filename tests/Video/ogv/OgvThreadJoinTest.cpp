@@ -7,33 +7,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "Video/ogv/OgvThread.h"
+#include "support/Gate.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Gate {
-public:
-    void Pass() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
+using testsupport::Gate;
 
 // Opens the gate once the thread's running flag is down. Made after Start, while the
 // flag is up. Gives up after 10 s, so that a Join which leaves the flag up while the
@@ -57,8 +39,8 @@ public:
     }
 
 private:
-    std::atomic<bool> sawStop_{false};
-    std::thread opener_;  // last: starts once the rest is built
+    bool sawStop_ = false;  // read once the opener has ended
+    std::thread opener_;    // last: starts once the rest is built
 };
 
 // Turns of waitMs each, held at the gate at the start or after the first wait. A few
@@ -70,12 +52,12 @@ public:
     ~WaitingThread() override { Join(); }
 
     void Execute() override {
-        if (at_ == GateAt::Start) gate_.Pass();
+        if (at_ == GateAt::Start) gate_.Wait();
         while (running && turns < kMaxTurns) {
             began = Clock::now().time_since_epoch().count();
             waiting = true;
             Wait(waitMs_);
-            if (at_ == GateAt::AfterFirstWait && turns == 0) gate_.Pass();
+            if (at_ == GateAt::AfterFirstWait && turns == 0) gate_.Wait();
             ++turns;
         }
     }
